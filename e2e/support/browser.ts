@@ -1,0 +1,44 @@
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium, type BrowserContext } from 'playwright-core';
+
+/** Debian's Chromium; browsers cannot be downloaded on our machines. */
+export const chromiumPath = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
+
+// Without the networking flags Chromium keeps dialling Google's hosts, which this network refuses.
+const flags = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export interface Session {
+  context: BrowserContext;
+  close(): Promise<void>;
+}
+
+/** Starts Chromium with a fresh profile that is deleted on close. */
+export async function launchChromium(): Promise<Session> {
+  const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    args: flags,
+    viewport: { width: 1280, height: 800 },
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Screenshots go to a git-ignored folder so a person can look at what a test saw. */
+export const screenshotDir = 'build/screenshots';
