@@ -1,7 +1,12 @@
 import './shell/ui/tokens.css';
+import './shell/ui/controls.css';
 import { createApp } from 'vue';
 import { createPinia } from 'pinia';
 import App from './shell/App.vue';
-import { createShellI18n } from './shell/i18n';
+import { i18n } from './shell/i18n';
+import { tooltip } from './shell/ui/tooltip';
+import { focusWithoutScrolling, registerPreviewWorker } from './shell/startup';
 
-createApp(App).use(createPinia()).use(createShellI18n()).mount('#app');
+focusWithoutScrolling();
+createApp(App).use(createPinia()).use(i18n).directive('tooltip', tooltip).mount('#app');
+void registerPreviewWorker();

@@ -1,0 +1,19 @@
+/** Start-up steps that must run before the application mounts. */
+
+/** Programmatic focus never scrolls the page: the editor is a fixed frame of floating windows. */
+export function focusWithoutScrolling(): void {
+  const focus = HTMLElement.prototype.focus;
+  HTMLElement.prototype.focus = function (this: HTMLElement, options?: FocusOptions) {
+    focus.call(this, { ...options, preventScroll: true });
+  };
+}
+
+/** Registers the preview service worker where the browser has service workers. */
+export async function registerPreviewWorker(): Promise<void> {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  try {
+    await navigator.serviceWorker.register('./game-preview-sw.js', { scope: './' });
+  } catch (error) {
+    console.warn('The game preview worker could not be registered', error);
+  }
+}
