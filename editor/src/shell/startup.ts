@@ -10,10 +10,10 @@ export function focusWithoutScrolling(): void {
 
 /** Registers the preview service worker where the browser has service workers. */
 export async function registerPreviewWorker(): Promise<void> {
-  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  if (!('serviceWorker' in navigator)) return;
   try {
-    await navigator.serviceWorker.register('./game-preview-sw.js', { scope: './' });
+    await navigator.serviceWorker.register(new URL('game-preview-sw.js', document.baseURI));
   } catch (error) {
-    console.warn('The game preview worker could not be registered', error);
+    console.warn('game-preview service worker registration failed:', error);
   }
 }
