@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   evaluateExpression,
   expandLogic,
@@ -77,12 +77,18 @@ describe('tokenise', () => {
     expect(show(tokens)).toEqual(['autolink next', 'option a / "Yes, please"', 'action "[LinkOption(b)]"']);
   });
 
-  it('stays linear on text full of unmatched openers', () => {
-    const source = '<'.repeat(200_000) + '['.repeat(200_000);
-    const started = performance.now();
-    expect(tokenise(source)).toHaveLength(400_000);
-    // A quadratic scan takes minutes here; the linear one well under a second.
-    expect(performance.now() - started).toBeLessThan(5_000);
+  it('looks for the closing ">" and "]" once, not again at every "<" and "["', () => {
+    const source = 'a<'.repeat(2_000) + '>' + 'b['.repeat(2_000) + ']' + '<['.repeat(2_000);
+    const indexOf = vi.spyOn(String.prototype, 'indexOf');
+    try {
+      const tokens = tokenise(source);
+      expect(tokens.filter((t) => t.type === 'tag')).toHaveLength(1);
+      expect(tokens.filter((t) => t.type === 'action')).toHaveLength(1);
+      expect(tokens).toHaveLength(2 + 2 + 4_000);
+      expect(indexOf.mock.calls.length).toBeLessThan(10);
+    } finally {
+      indexOf.mockRestore();
+    }
   });
 });
 
