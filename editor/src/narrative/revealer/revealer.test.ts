@@ -36,7 +36,7 @@ function stage(nodes: Record<string, string>, { twice = false, throwOn = '' } = 
   return { ...loaded, chapter, container, text, events };
 }
 
-type Step = number | 'click' | 'unpause' | 'stop' | 'skip' | { link: number };
+type Step = number | 'click' | 'unpause' | 'stop' | 'skip' | 'pause' | 'resume' | { link: number };
 
 interface Scenario {
   nodes: Record<string, string>;
@@ -156,6 +156,12 @@ const scenarios: Record<string, Scenario> = {
     ],
     text: 'abcdef',
   },
+  'pause() cuts a running Pause short and halts; clicks while paused do not skip': {
+    nodes: { start: 'a[Pause(1)]bc' },
+    steps: [100, 'pause', 100, 'click', 100, 'resume', 1000],
+    events: ['NodeStart @0', 'SectionStart @0', 'SectionEnd @320', 'NodeEnd @320'],
+    text: 'abc',
+  },
   'actions reach the managers; custom actions raise events': {
     nodes: {
       start:
@@ -197,6 +203,8 @@ describe('the Revealer', () => {
       else if (step === 'unpause') page.revealer.Unpause();
       else if (step === 'stop') control.stop();
       else if (step === 'skip') control.skip();
+      else if (step === 'pause') control.pause();
+      else if (step === 'resume') control.resume();
       else page.text.querySelectorAll('.style-link')[step.link]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
       await vi.advanceTimersByTimeAsync(0);
     }
