@@ -476,9 +476,11 @@ const Revealer = (() => {
       return Markup.tokenise(source);
     },
 
+    // The holder's `value` is the local variable table; loop variables are written into it.
     ProcessLogic(tokens, holder) {
-      const locals = holder && holder.value ? holder.value : {};
-      return Markup.expandLogic(tokens, markupContext(locals));
+      const target = holder || {};
+      if (!target.value) target.value = {};
+      return Markup.expandLogic(tokens, markupContext(target.value));
     },
   };
 })();

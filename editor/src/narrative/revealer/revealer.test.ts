@@ -314,3 +314,17 @@ describe('the Revealer', () => {
     expect(page.events.slice(-1)).toEqual(['NodeEnd @520']);
   });
 });
+
+describe('the Revealer without a text element', () => {
+  it('tokenises and expands logic for scene scripts', () => {
+    const { revealer, calls } = loadRevealer();
+    const holder = { value: {} as Record<string, unknown> };
+    const tokens = revealer.ProcessLogic(revealer.Tokenise('{for ($i in 2)\n{$i}\n}{set($seen, true)}'), holder);
+    expect(tokens).toEqual([
+      { type: 'word', text: '0' },
+      { type: 'word', text: '1' },
+    ]);
+    expect(holder.value).toEqual({ i: 1 });
+    expect(calls).toEqual(['Store.Set "seen" true']);
+  });
+});
