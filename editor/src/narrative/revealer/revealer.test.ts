@@ -36,7 +36,7 @@ function stage(nodes: Record<string, string>, { twice = false, throwOn = '' } = 
   return { ...loaded, chapter, container, text, events };
 }
 
-type Step = number | 'click' | 'unpause' | 'stop' | 'skip' | 'pause' | 'resume' | { link: number };
+type Step = number | 'click' | 'unpause' | 'stop' | 'skip' | 'pause' | 'resume' | { link: number } | { reveal: string };
 
 interface Scenario {
   nodes: Record<string, string>;
@@ -104,6 +104,15 @@ const scenarios: Record<string, Scenario> = {
       'SectionEnd @1010', 'NodeEnd @1010',
     ],
     text: 'AB',
+  },
+  'a halted reveal replaced by a new one writes nothing more': {
+    nodes: { start: 'A[SetCharacter(hero)] B', next: 'C' },
+    steps: [100, { reveal: 'next' }, 1000],
+    events: [
+      'NodeStart @0', 'SectionStart @0', 'SetCharacter ["hero"] {} @10', 'SectionEnd @100', 'NodeEnd @100',
+      'NodeStart @100', 'SectionStart @100', 'SectionEnd @110', 'NodeEnd @110',
+    ],
+    text: 'C',
   },
   'a throwing handler is reported and the story goes on': {
     nodes: { start: 'Still here' },
@@ -205,6 +214,7 @@ describe('the Revealer', () => {
       else if (step === 'skip') control.skip();
       else if (step === 'pause') control.pause();
       else if (step === 'resume') control.resume();
+      else if ('reveal' in step) page.revealer.RevealNode(step.reveal);
       else page.text.querySelectorAll('.style-link')[step.link]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
       await vi.advanceTimersByTimeAsync(0);
     }
