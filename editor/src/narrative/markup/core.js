@@ -377,7 +377,7 @@ function readString(src, start) {
       i += 6;
     } else if (e === '\n') {
       i += 2; // line continuation
-    } else if (/[1-9xu]/.test(e)) {
+    } else if (/[0-9xu]/.test(e)) {
       throw blocked(); // malformed or octal escapes are syntax errors in strict code
     } else {
       value += e;

@@ -217,6 +217,8 @@ describe('expressions', () => {
     ['-2 ** 2'],
     ['012'],
     ['"unterminated'],
+    ['"\\01"'],
+    ['"\\x4"'],
     ['(' .repeat(20_000) + '1' + ')'.repeat(20_000)],
   ])('blocks %s', (expression) => {
     const run = contextWith({ ...variables });
