@@ -34,7 +34,8 @@ const Revealer = (() => {
   let paused = false;
   let resumeResolve = null;
   let pendingClickResolve = null;
-  const listeners = {};
+  // No prototype: event names come from markup, and "constructor" must not find a function.
+  const listeners = Object.create(null);
   // The click listener Init added, so a second Init replaces it instead of adding another.
   let clickBinding = null;
 

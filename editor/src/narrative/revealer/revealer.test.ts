@@ -175,7 +175,7 @@ const scenarios: Record<string, Scenario> = {
     nodes: {
       start:
         '[Wave(1, x = "2")][Music(theme, 2)][Music][StopMusic(soon)][Ambient(rain)][StopAmbient(1.5)]' +
-        '[SwitchScene(menu, 0.5)][SwitchScene][SFX(ding)][Voice][Voice(line1)]',
+        '[SwitchScene(menu, 0.5)][SwitchScene][SFX(ding)][Voice][Voice(line1)][constructor][__proto__]',
     },
     steps: [100],
     events: ['NodeStart @0', 'SectionStart @0', 'Wave ["1"] {"x":"2"} @0', 'SectionEnd @0', 'NodeEnd @0'],
