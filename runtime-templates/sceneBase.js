@@ -61,28 +61,38 @@ const stateHelpers = {
 		void this.offsetWidth;
 		this.classList.add(`${base}--${state}`);
 		if (getComputedStyle(this).animationName === "none") return Promise.resolve();
-		// A name without @keyframes never sends animationend; only wait for animations that exist.
-		if (this.getAnimations && this.getAnimations().length === 0) return Promise.resolve();
-		return new Promise((resolve) => {
-			const element = this;
-			const change = {
-				finish() {
-					element.removeEventListener("animationend", onEnd);
-					element.removeEventListener("animationcancel", onEnd);
-					if (element._oxStateChange === change) element._oxStateChange = null;
-					resolve();
-				},
-			};
-			// Animations of child nodes bubble up here; only this node's own one ends the state.
-			function onEnd(event) {
-				if (event.target === element) change.finish();
-			}
-			element.addEventListener("animationend", onEnd);
-			element.addEventListener("animationcancel", onEnd);
-			element._oxStateChange = change;
-		});
+		return waitForOwnAnimation(this);
 	},
 };
+
+// Resolves when this element's own animation ends or is cancelled, never on a child's. Where the
+// animation objects are available they are watched directly: the "animationcancel" of the run that
+// a restart replaced arrives after the new run has started and must not end it.
+function waitForOwnAnimation(element) {
+	const running = element.getAnimations?.().filter((animation) => animation.playState !== "finished");
+	// A name without @keyframes never starts, so nothing would ever end.
+	if (running && running.length === 0) return Promise.resolve();
+	return new Promise((resolve) => {
+		const change = {
+			finish() {
+				element.removeEventListener("animationend", onEvent);
+				element.removeEventListener("animationcancel", onEvent);
+				if (element._oxStateChange === change) element._oxStateChange = null;
+				resolve();
+			},
+		};
+		function onEvent(event) {
+			if (event.target === element) change.finish();
+		}
+		if (running) {
+			for (const animation of running) animation.finished.then(change.finish, change.finish);
+		} else {
+			element.addEventListener("animationend", onEvent);
+			element.addEventListener("animationcancel", onEvent);
+		}
+		element._oxStateChange = change;
+	});
+}
 
 /* ---------- animators: classes "<base>--playing-<clip id>" plus event markers ---------- */
 

@@ -4,11 +4,7 @@
  * scene registry, so tests do not leak into each other.
  */
 import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-// A string path: the DOM environment replaces the global URL class.
-const templates = join(dirname(fileURLToPath(import.meta.url)), '..');
+import { fillTemplate, templatesDir } from './templates.mjs';
 
 // The classic scripts of the page, in its order (modules and optional modules left out).
 const pageScripts = [
@@ -41,11 +37,6 @@ export const defaultPlaceholders: Record<string, string> = {
   OSTREL_VERSION: '0.8.7',
   SCENE_REGISTRY: '',
 };
-
-export function fillTemplate(name: string, values: Record<string, string>): string {
-  const text = readFileSync(`${templates}/${name}`, 'utf8');
-  return text.replace(/@@([A-Z0-9_]+)@@/g, (_, key: string) => values[key] ?? '');
-}
 
 /** A stand-in for the browser's audio context: enough for the boot script and the buses. */
 export class RecordingAudioContext {
@@ -83,7 +74,7 @@ export type Runtime = Record<string, any> & { audio: RecordingAudioContext };
 
 export function loadRuntime(options: LoadOptions = {}): Runtime {
   const values = { ...defaultPlaceholders, ...options.placeholders };
-  const page = readFileSync(`${templates}/index.html`, 'utf8');
+  const page = readFileSync(`${templatesDir}/index.html`, 'utf8');
   document.head.replaceChildren();
   document.body.innerHTML = page.slice(page.indexOf('<body>') + 6, page.indexOf('<script'));
   localStorage.clear();
