@@ -118,18 +118,29 @@ describe('the game runtime in Chromium', () => {
     expect(await clicks()).toBe(1);
 
     await page.evaluate(() => {
-      SceneManager.SwitchScene('title', 0.4, 0.4);
+      SceneManager.SwitchScene('title', 1, 1);
     });
     await page.waitForFunction(() => document.getElementById('fade-overlay')!.classList.contains('visible'));
     const reset = await page.evaluate(() => scenes.title.clicks);
-    for (let i = 0; i < 5; i++) {
-      await page.mouse.click(countButton.x, countButton.y);
-      await page.waitForTimeout(100);
-    }
+    for (let i = 0; i < 3; i++) await page.mouse.click(countButton.x, countButton.y);
+    // All three clicks happened inside the three-second fade.
+    expect(await page.evaluate(() => document.getElementById('fade-overlay')!.classList.contains('visible'))).toBe(true);
     expect(await clicks()).toBe(reset);
     await waitForOverlayIdle();
     await page.mouse.click(countButton.x, countButton.y);
     expect(await clicks()).toBe(reset + 1);
+  });
+
+  it('stays on the current scene when the next scene file is missing', async () => {
+    await openGame();
+    const outcome = await page.evaluate(() => SceneManager.SwitchScene('lost', 0.2, 0).then(() => 'resolved', (error: Error) => error.message));
+    expect(outcome).toMatch(/^Failed to load scene script: http:\/\/127\.0\.0\.1:\d+\/assets\/scenes\/lost\.js$/);
+    await waitForOverlayIdle();
+    expect(await page.evaluate(() => SceneManager.GetCurrentScene())).toBe('title');
+    expect(await page.locator('#scene-container > .title-container').count()).toBe(1);
+    expect(await events()).toEqual(['title.onEnter']);
+    expect(consoleLines).toContainEqual({ type: 'error', text: expect.stringMatching(/^\[sceneManager\.js:\d+\] Cannot switch to scene "lost":/) });
+    expect(failedRequests).toEqual(['/assets/scenes/lost.js']);
   });
 
   it('loads a save made in another scene', async () => {
