@@ -69,7 +69,8 @@ const stateHelpers = {
 // animation objects are available they are watched directly: the "animationcancel" of the run that
 // a restart replaced arrives after the new run has started and must not end it.
 function waitForOwnAnimation(element) {
-	const running = element.getAnimations?.().filter((animation) => animation.playState !== "finished");
+	// CSS animations only (transitions have no animationName), and not those that ended earlier.
+	const running = element.getAnimations?.().filter((animation) => "animationName" in animation && animation.playState !== "finished");
 	// A name without @keyframes never starts, so nothing would ever end.
 	if (running && running.length === 0) return Promise.resolve();
 	return new Promise((resolve) => {
