@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchChromium, type Session } from '../support/browser';
@@ -150,5 +151,26 @@ describe('browser storage back-ends in Chromium', () => {
       }),
     ]);
     expect(download.suggestedFilename()).toBe('Zipped.ostrel');
+  });
+
+  it('registers a project font and adds it to the page as a font face', async () => {
+    const font = Array.from(readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'));
+    const result = await page.evaluate(async (bytes) => {
+      const { BrowserBackend, ProjectFiles, documentFontLoader } = window.storageModules;
+      const backend = new BrowserBackend();
+      await backend.createProject('Fonts');
+      await backend.writeFileBytes(['assets', 'fonts', 'DejaVuSans.ttf'], new Uint8Array(bytes));
+      const files = new ProjectFiles(backend, documentFontLoader());
+      await files.rebuild();
+      const faces = [...document.fonts].filter((face) => face.family.replace(/"/g, '') === 'DejaVuSans');
+      return {
+        props: files.registry.get('assets/fonts/DejaVuSans.ttf')?.props,
+        loaded: faces.map((face) => face.status),
+        usable: document.fonts.check('16px "DejaVuSans"'),
+      };
+    }, font);
+    expect(result.props).toEqual({ fontFamily: 'DejaVuSans' });
+    expect(result.loaded).toEqual(['loaded']);
+    expect(result.usable).toBe(true);
   });
 });

@@ -1,4 +1,4 @@
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
@@ -74,10 +74,19 @@ describe('project store settings', () => {
     expect(['chapter', 'character', 'scene3d'].map(gate)).toEqual([false, false, true]);
   });
 
-  it('stops on a project.json that is not JSON and leaves it untouched', async () => {
-    await expect(open('{ "name": "half')).rejects.toThrow(/"project.json" is not valid JSON/);
-    expect(readFileSync(join(folder, 'project.json'), 'utf8')).toBe('{ "name": "half');
+  it.each([
+    ['text that is not JSON', '{ "name": "half', /"project.json" is not valid JSON/],
+    ['an array', '[1, 2]', /must hold one JSON object/],
+  ])('stops on a project.json holding %s and leaves it untouched', async (_what, text, message) => {
+    await expect(open(text)).rejects.toThrow(message);
+    expect(readFileSync(join(folder, 'project.json'), 'utf8')).toBe(text);
     expect(useProjectStore().isProjectLoaded).toBe(false);
+  });
+
+  it('stops on a project.json it cannot read instead of starting a fresh one', async () => {
+    mkdirSync(join(folder, 'project.json'));
+    await expect(open()).rejects.toThrow(/"project.json" could not be read/);
+    expect(readdirSync(join(folder, 'project.json'))).toEqual([]);
   });
 
   it('keeps the last of two quick writes', async () => {

@@ -110,7 +110,14 @@ export class ProjectFiles {
       if (!this.fonts || this.fonts.has(family)) continue;
       const url = await this.backend.getFileUrl(entry.path.split('/'));
       if (!url) continue;
-      await this.fonts.load(family, url).catch((error) => console.warn(`font ${entry.path}:`, error));
+      try {
+        await this.fonts.load(family, url);
+      } catch (error) {
+        console.warn(`font ${entry.path}:`, error);
+      } finally {
+        // A loaded face keeps its own copy of the data; the URL is not needed after loading.
+        this.backend.revokeFileUrl(url);
+      }
     }
     if (missingFamily) await this.save();
   }
