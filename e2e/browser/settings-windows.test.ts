@@ -48,9 +48,11 @@ describe('settings windows in the built editor', () => {
     expect(stored).toMatchObject({ name: 'Harbour Lights', 'display.width': 1920, 'display.height': 1080, 'project.ostrelVersion': ostrelVersion });
     await page.screenshot({ path: `${screenshotDir}/project-settings-display.png` });
 
-    await page.reload();
+    // Without a project named, the page restores the last one as the editor does at start-up.
+    await page.goto(`${server.url}?view=project-settings`);
     await page.getByRole('tab', { name: 'Project' }).click();
     await expect.poll(() => page.getByLabel('Project Name').inputValue()).toBe('Harbour Lights');
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('project') ?? '{}').projectName)).toBe('Harbour Lights');
     expect(errors).toEqual([]);
   });
 
