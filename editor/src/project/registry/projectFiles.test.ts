@@ -104,14 +104,16 @@ describe('registry operations keep entries and files in step', () => {
       exists: { 'assets/a/one.png': false },
     },
     {
-      name: 'readDir registers unknown files of the folder only',
+      name: 'readDir registers unknown files of the listed folder below assets only',
       tree: {},
       run: async () => {
         await backend.writeFile(['assets', 'new', 'pic.webp'], 'p');
         await backend.writeFile(['assets', 'new', 'deeper', 'skip.png'], 's');
         await backend.writeFile(['root-file.txt'], 'r');
+        await backend.writeFile(['notes', 'outside.png'], 'o');
         await files.readDir(['assets', 'new']);
         await files.readDir([]);
+        await files.readDir(['notes']);
       },
       entries: { 'assets/new/pic.webp': { type: 'image' } },
     },

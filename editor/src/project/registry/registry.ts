@@ -108,9 +108,9 @@ export class AssetRegistry {
     this.put(entry);
   }
 
-  /** Registers a file unless it lies at the root or is registered already; returns the new entry. */
+  /** Registers a file below "assets" unless it is registered already; returns the new entry. */
   register(path: ProjectPath): AssetEntry | null {
-    if (path.length < 2 || this.byPath.has(path.join('/'))) return null;
+    if (path[0] !== 'assets' || path.length < 2 || this.byPath.has(path.join('/'))) return null;
     const entry = newEntry(path);
     this.put(entry);
     return entry;
