@@ -107,8 +107,9 @@ describe('browser storage back-ends in Chromium', () => {
       await restorer.deleteProject(id);
       const restoredAfterRemoval = await new DeviceBackend().restoreSession();
       const fileStays = (await (await folder.getFileHandle('project.json')).getFile()).size > 0;
+      const databases = (await indexedDB.databases()).filter((db) => db.name === 'revealer_fs');
       return { sameRecord: id === again, restored, listed, restoredAfterRemoval, fileStays,
-        lastKey: localStorage.getItem('fsa_last_project_id') };
+        lastKey: localStorage.getItem('fsa_last_project_id'), databases };
     });
     expect(result.sameRecord).toBe(true);
     expect(result.restored).toBe(true);
@@ -116,6 +117,7 @@ describe('browser storage back-ends in Chromium', () => {
     expect(result.restoredAfterRemoval).toBe(false);
     expect(result.fileStays).toBe(true);
     expect(result.lastKey).toBeNull();
+    expect(result.databases).toEqual([{ name: 'revealer_fs', version: 2 }]);
   });
 
   it('downloads the whole project as one archive and serves file URLs with the stored bytes', async () => {

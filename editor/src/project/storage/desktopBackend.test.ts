@@ -128,4 +128,19 @@ describe('desktop back-end projects and sessions', () => {
     expect(existsSync(join(scope, 'escaped.txt'))).toBe(false);
     expect(existsSync(join(scope, 'Evil', 'ok.txt'))).toBe(false);
   });
+
+  it('labels file data by extension for use inside the editor', async () => {
+    const backend = new DesktopBackend(bridge, storage);
+    await backend.openProject(projectFolder('typed'));
+    const types: Record<string, string> = {};
+    for (const name of ['a.PNG', 'b.jpeg', 'c.svg', 'd.m4a', 'e.md', 'f.json', 'g.oxsc', 'h']) {
+      await backend.writeFile(['assets', name], 'x');
+      types[name] = (await backend.readFileBlob(['assets', name]))!.type;
+    }
+    expect(types).toEqual({
+      'a.PNG': 'image/png', 'b.jpeg': 'image/jpeg', 'c.svg': 'image/svg+xml', 'd.m4a': 'audio/mp4',
+      'e.md': 'text/markdown', 'f.json': 'application/json', 'g.oxsc': '', h: '',
+    });
+  });
 });
+
