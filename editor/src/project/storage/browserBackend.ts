@@ -1,6 +1,6 @@
 import { checkName } from '../paths';
 import type { ProjectListItem } from './backend';
-import { handlePermitted, HandleBackend, readProjectCard, folderAt } from './handleBackend';
+import { folderAt, handlePermitted, HandleBackend, readProjectCard, writeInto } from './handleBackend';
 import { deleteRecord, getRecord, putRecord } from './handleStore';
 import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
 
@@ -115,9 +115,7 @@ export async function renameInSettings(folder: FileSystemDirectoryHandle, newNam
       if ((error as DOMException).name !== 'NotFoundError') throw error;
     }
     settings.name = newName;
-    const stream = await (await folder.getFileHandle('project.json', { create: true })).createWritable();
-    await stream.write(JSON.stringify(settings, null, 2));
-    await stream.close();
+    await writeInto(await folder.getFileHandle('project.json', { create: true }), JSON.stringify(settings, null, 2));
     return true;
   } catch (error) {
     console.error('renameProject:', error);

@@ -66,7 +66,8 @@ async function writeAt(root: FileSystemDirectoryHandle, path: ProjectPath, data:
   await writeInto(await folder.getFileHandle(path[path.length - 1]!, { create: true }), data);
 }
 
-async function writeInto(file: FileSystemFileHandle, data: string | Blob): Promise<void> {
+/** Writes a whole file; on failure the stream is aborted, which closes it and keeps the old content. */
+export async function writeInto(file: FileSystemFileHandle, data: string | Blob): Promise<void> {
   const stream = await file.createWritable();
   try {
     await stream.write(data);
