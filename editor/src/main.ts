@@ -1,7 +1,22 @@
 import './shell/ui/tokens.css';
-import { createApp } from 'vue';
+import { createApp, defineAsyncComponent, type Component } from 'vue';
 import { createPinia } from 'pinia';
 import App from './shell/App.vue';
 import { createShellI18n } from './shell/i18n';
+import { storedLanguage } from './project/settings/languages';
+import { createPersistPlugin } from './project/settings/persistedState';
+import { applyStoredTheme } from './project/settings/theme';
 
-createApp(App).use(createPinia()).use(createShellI18n()).mount('#app');
+// Before anything is drawn, so the first paint already has the stored colours.
+applyStoredTheme();
+
+const pinia = createPinia();
+pinia.use(createPersistPlugin());
+
+// "?view=project-settings" or "?view=preferences" shows one settings window on its own.
+const view = new URLSearchParams(location.search).get('view');
+const root: Component = view
+  ? defineAsyncComponent(() => import('./project/settings/SettingsRoute.vue'))
+  : App;
+
+createApp(root, view ? { view } : {}).use(pinia).use(createShellI18n(storedLanguage())).mount('#app');
