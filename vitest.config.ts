@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config';
 import vue from '@vitejs/plugin-vue';
-import { productVersion } from './editor/vite.config.ts';
+import { buildDate, productVersion } from './editor/vite.config.ts';
 
 // End-to-end tests drive real browsers and windows: one file at a time, generous time-outs.
 const endToEnd = {
@@ -12,7 +12,7 @@ const endToEnd = {
 
 export default defineConfig({
   plugins: [vue()],
-  define: { __OSTREL_VERSION__: JSON.stringify(productVersion) },
+  define: { __OSTREL_VERSION__: JSON.stringify(productVersion), __OSTREL_BUILD_DATE__: JSON.stringify(buildDate) },
   test: {
     projects: [
       {

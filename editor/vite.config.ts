@@ -8,6 +8,9 @@ const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 /** The product version lives in one file at the repository root, shared with the host's CMake. */
 export const productVersion = readFileSync(`${repoRoot}/VERSION`, 'utf8').trim();
 
+/** The day the interface was built, shown in the About tab. */
+export const buildDate = new Date().toISOString().slice(0, 10);
+
 export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
   // Relative URLs let the same build run from the host's custom scheme and from any port.
@@ -16,6 +19,7 @@ export default defineConfig({
   plugins: [vue()],
   define: {
     __OSTREL_VERSION__: JSON.stringify(productVersion),
+    __OSTREL_BUILD_DATE__: JSON.stringify(buildDate),
   },
   build: {
     outDir: 'dist',

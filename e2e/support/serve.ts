@@ -11,3 +11,23 @@ export async function serveBuiltEditor(): Promise<{ url: string; close(): Promis
   if (!url) throw new Error('the preview server reported no address');
   return { url, close: () => server.close() };
 }
+
+/**
+ * Serves the repository's sources through Vite's dev server, so a test page under e2e/ can run
+ * the editor's real modules in the browser without shipping test code in the built editor.
+ */
+export async function serveSources(): Promise<{ url: string; close(): Promise<void> }> {
+  const { createServer } = await import('vite');
+  const server = await createServer({
+    configFile: false,
+    root: process.cwd(),
+    logLevel: 'silent',
+    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
+    // Pre-bundle the CommonJS libraries up front; a late discovery would reload the page mid-test.
+    optimizeDeps: { include: ['jszip'], noDiscovery: true },
+  });
+  await server.listen();
+  const url = server.resolvedUrls?.local[0];
+  if (!url) throw new Error('the dev server reported no address');
+  return { url, close: () => server.close() };
+}

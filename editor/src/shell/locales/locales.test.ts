@@ -1,7 +1,8 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { languages, messages } from '../i18n';
+import { messages } from '../i18n';
+import { interfaceLanguages as languages } from '../../project/settings/languages';
 
 type Table = { [key: string]: string | Table };
 

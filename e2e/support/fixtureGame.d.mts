@@ -1,0 +1,2 @@
+export const runtimeFiles: string[];
+export function buildFixtureGame(outDir?: string): string;

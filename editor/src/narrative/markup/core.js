@@ -1,0 +1,825 @@
+// The story markup: lexer, logic statements, argument lists, actions, a safe expression
+// interpreter and logic expansion.
+//
+// Written once, dependency-free, in plain ES2020: the editor imports this module, and the build
+// copies the text above the end marker (at the bottom) verbatim into the game's revealer.js, so
+// the editor, the story preview and the game can never read a passage differently. Anything that
+// differs between them (variable lookup, where sets and logs go, the preview's link tokens) comes
+// in through options and the expansion context. Types live in core.d.ts.
+
+/* ---------- characters ---------- */
+
+// The white-space set of JavaScript's \s: Unicode spaces, line terminators and the BOM.
+function isWhiteSpace(code) {
+  if (code < 128) return code === 32 || (code >= 9 && code <= 13);
+  return (
+    code === 0xa0 ||
+    code === 0x1680 ||
+    (code >= 0x2000 && code <= 0x200a) ||
+    code === 0x2028 ||
+    code === 0x2029 ||
+    code === 0x202f ||
+    code === 0x205f ||
+    code === 0x3000 ||
+    code === 0xfeff
+  );
+}
+
+const BACKTICK = 96;
+const LINE_FEED = 10;
+
+/* ---------- lexer ---------- */
+
+// Index of the "}" that closes the "{" at `open`, counting nesting; -1 when it never closes.
+function closingBrace(text, open) {
+  let depth = 0;
+  for (let i = open; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 123) depth++;
+    else if (c === 125 && --depth === 0) return i;
+  }
+  return -1;
+}
+
+// A logic block from the "{" at `open`: its inner text and the index just past it.
+function readBlock(text, open) {
+  const close = closingBrace(text, open);
+  if (close === -1) return { inner: text.slice(open + 1), end: text.length };
+  return { inner: text.slice(open + 1, close), end: close + 1 };
+}
+
+const ELSE_BLOCK = /\s*else\s*\{/y;
+
+// The story preview turns link actions into tokens of their own.
+function previewLinkToken(raw) {
+  if (!raw.endsWith(')]')) return null;
+  if (raw.startsWith('[AutoLink(')) {
+    return { type: 'autolink', text: raw, target: raw.slice(10, -2).trim() };
+  }
+  if (raw.startsWith('[LinkOption(')) {
+    const inner = raw.slice(12, -2);
+    const comma = inner.indexOf(',');
+    if (comma === -1) return null;
+    return { type: 'option', text: raw, target: inner.slice(0, comma).trim(), label: inner.slice(comma + 1).trim() };
+  }
+  return null;
+}
+
+/**
+ * Reads markup into a flat list of tokens. Linear in the length of the text: the next ">" and "]"
+ * are found once and reused until the scan passes them.
+ */
+function tokenise(source, options) {
+  const text = source == null ? '' : String(source);
+  const previewLinks = Boolean(options && options.previewLinks);
+  const n = text.length;
+  const tokens = [];
+  // 0 means "not looked up yet", -1 "none left in the text".
+  let nextAngle = 0;
+  let nextBracket = 0;
+  let i = 0;
+  while (i < n) {
+    const c = text.charCodeAt(i);
+
+    if (c === BACKTICK && text.charCodeAt(i + 1) === LINE_FEED) {
+      i += 2; // joins the next line to this one
+      continue;
+    }
+
+    if (c === 47 && text.charCodeAt(i + 1) === 42) {
+      const close = text.indexOf('*/', i + 2);
+      let end = close === -1 ? n : close + 2;
+      if (close !== -1 && text.charCodeAt(end) === LINE_FEED) end++;
+      tokens.push({ type: 'comment', text: text.slice(i, end) });
+      i = end;
+      continue;
+    }
+
+    if (c === 60) {
+      if (nextAngle !== -1 && nextAngle <= i) nextAngle = text.indexOf('>', i + 1);
+      if (nextAngle === -1) {
+        tokens.push({ type: 'word', text: '<' });
+        i++;
+        continue;
+      }
+      const pieces = text.slice(i + 1, nextAngle).split(' ');
+      const head = pieces[0];
+      const closing = head.startsWith('/');
+      tokens.push({
+        type: 'tag',
+        text: text.slice(i, nextAngle + 1),
+        name: closing ? head.slice(1) : head,
+        closing,
+        payload: pieces.slice(1),
+      });
+      i = nextAngle + 1;
+      continue;
+    }
+
+    if (c === 91) {
+      if (nextBracket !== -1 && nextBracket <= i) nextBracket = text.indexOf(']', i + 1);
+      if (nextBracket === -1) {
+        tokens.push({ type: 'word', text: '[' });
+        i++;
+        continue;
+      }
+      const raw = text.slice(i, nextBracket + 1);
+      tokens.push((previewLinks && previewLinkToken(raw)) || { type: 'action', text: raw });
+      i = nextBracket + 1;
+      if (text.charCodeAt(i) === LINE_FEED) i++;
+      continue;
+    }
+
+    if (c === 123) {
+      const block = readBlock(text, i);
+      let end = block.end;
+      let elseBody = null;
+      ELSE_BLOCK.lastIndex = end;
+      if (end < n && ELSE_BLOCK.test(text)) {
+        const elseBlock = readBlock(text, ELSE_BLOCK.lastIndex - 1);
+        elseBody = elseBlock.inner.trim();
+        end = elseBlock.end;
+      }
+      const statement = parseStatement(block.inner.trim(), elseBody);
+      if (statement) tokens.push({ type: 'logic', text: text.slice(i, end), statement });
+      i = end;
+      if (text.charCodeAt(i) === LINE_FEED) i++;
+      continue;
+    }
+
+    let j = i + 1;
+    if (isWhiteSpace(c)) {
+      while (j < n && isWhiteSpace(text.charCodeAt(j))) j++;
+      tokens.push({ type: 'space', text: text.slice(i, j) });
+      i = j;
+      continue;
+    }
+    for (; j < n; j++) {
+      const d = text.charCodeAt(j);
+      if (isWhiteSpace(d) || d === 60 || d === 91 || d === 123) break;
+      if (d === 47 && text.charCodeAt(j + 1) === 42) break;
+      // A line-joining backtick ends the word too, or it would be shown.
+      if (d === BACKTICK && text.charCodeAt(j + 1) === LINE_FEED) break;
+    }
+    tokens.push({ type: 'word', text: text.slice(i, j) });
+    i = j;
+  }
+  return tokens;
+}
+
+/* ---------- argument lists and actions ---------- */
+
+/** Splits at commas outside parentheses and quoted runs; trims; drops one trailing empty argument. */
+function splitArguments(text) {
+  const args = [];
+  let depth = 0;
+  let quote = 0;
+  let start = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (quote) {
+      if (c === quote && text.charCodeAt(i - 1) !== 92) quote = 0;
+    } else if (c === 34 || c === 39) {
+      quote = c;
+    } else if (c === 40) {
+      depth++;
+    } else if (c === 41) {
+      if (depth > 0) depth--;
+    } else if (c === 44 && depth === 0) {
+      args.push(text.slice(start, i).trim());
+      start = i + 1;
+    }
+  }
+  args.push(text.slice(start).trim());
+  if (args[args.length - 1] === '') args.pop();
+  return args;
+}
+
+// Index of the ")" closing a parenthesis whose inside starts at `from`; -1 when none.
+function closingParen(text, from) {
+  let depth = 1;
+  for (let i = from; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 40) depth++;
+    else if (c === 41 && --depth === 0) return i;
+  }
+  return -1;
+}
+
+/** Removes one layer of matching quotes ("", '' or ``) around the whole value. */
+function unquote(value) {
+  if (value.length >= 2) {
+    const q = value[0];
+    if ((q === '"' || q === "'" || q === '`') && value[value.length - 1] === q) return value.slice(1, -1);
+  }
+  return value;
+}
+
+const KEYWORD_ARGUMENT = /^(\w+)\s*=\s*([\s\S]*)$/;
+
+/** An action token's name, positional and keyword arguments. */
+function parseAction(raw) {
+  const inner = String(raw).slice(1, -1).trim();
+  const open = inner.indexOf('(');
+  if (open === -1) return { name: inner, args: [], kwargs: {} };
+  const name = inner.slice(0, open).trim();
+  const args = [];
+  const kwargs = {};
+  const close = closingParen(inner, open + 1);
+  if (close !== -1) {
+    for (const arg of splitArguments(inner.slice(open + 1, close))) {
+      const keyword = KEYWORD_ARGUMENT.exec(arg);
+      if (keyword) kwargs[keyword[1]] = unquote(keyword[2].trim());
+      else args.push(unquote(arg));
+    }
+  }
+  return { name, args, kwargs };
+}
+
+/* ---------- logic statements ---------- */
+
+// The argument text of "kw(…)" or "kw (…)" at the start of `text`, or null.
+function callArguments(text, keyword) {
+  if (!text.startsWith(keyword)) return null;
+  let open = keyword.length;
+  if (text.charCodeAt(open) === 32) open++;
+  if (text.charCodeAt(open) !== 40) return null;
+  const close = closingParen(text, open + 1);
+  return close === -1 ? null : text.slice(open + 1, close);
+}
+
+const PRINT_SHORTHAND = /^\s*\$(\w+)\s*$/;
+const IF_HEAD = /^if\s*\(/;
+const ELSE_LINE = /^\s*else\s*$/;
+const FOR_HEAD = /^for\s*\(\s*\$(\w+)\s+in\s+(.+?)\s*\)\s*\n([\s\S]*)$/;
+
+function parseConditional(text, lexedElse) {
+  const head = IF_HEAD.exec(text);
+  const lineEnd = text.indexOf('\n');
+  if (!head || lineEnd === -1) return null; // a one-line conditional is no statement
+  const firstLine = text.slice(0, lineEnd).trimEnd();
+  if (!firstLine.endsWith(')') || firstLine.length - 1 < head[0].length) return null;
+  const lines = text.slice(lineEnd + 1).split('\n');
+  const elseLines = [];
+  for (let k = 0; k < lines.length && elseLines.length < 2; k++) if (ELSE_LINE.test(lines[k])) elseLines.push(k);
+  const thenEnd = elseLines.length ? elseLines[0] : lines.length;
+  const inlineElse = elseLines.length
+    ? lines.slice(elseLines[0] + 1, elseLines.length > 1 ? elseLines[1] : lines.length).join('\n').trim()
+    : '';
+  return {
+    kind: 'if',
+    condition: firstLine.slice(head[0].length, -1),
+    thenBody: lines.slice(0, thenEnd).join('\n').trim(),
+    elseBody: lexedElse !== null && lexedElse !== undefined ? lexedElse : inlineElse,
+  };
+}
+
+function parsePrint(argumentText) {
+  const args = splitArguments(argumentText);
+  let fallback = null;
+  let cap = null;
+  for (const arg of args.slice(1)) {
+    const option = KEYWORD_ARGUMENT.exec(arg);
+    if (option) {
+      const name = option[1].toLowerCase();
+      if (name === 'fallback') fallback = option[2].trim();
+      else if (name === 'cap') cap = option[2].trim();
+    } else if (fallback === null) {
+      fallback = arg;
+    }
+  }
+  return { kind: 'print', expression: args.length ? args[0] : '', fallback, cap };
+}
+
+/** The statement of a logic block's trimmed inner text, or null when it is none. */
+function parseStatement(text, elseBody) {
+  const setArgs = callArguments(text, 'set');
+  if (setArgs !== null) {
+    const args = splitArguments(setArgs);
+    if (args.length >= 2) {
+      return { kind: 'set', name: args[0].replace(/^\$/, ''), expression: args.slice(1).join(',').trim() };
+    }
+  }
+  const shorthand = PRINT_SHORTHAND.exec(text);
+  if (shorthand) return { kind: 'print', expression: '$' + shorthand[1], fallback: null, cap: null };
+  const printArgs = callArguments(text, 'print');
+  if (printArgs !== null) return parsePrint(printArgs);
+  const logArgs = callArguments(text, 'log');
+  if (logArgs !== null) return { kind: 'log', expression: logArgs.trim() };
+  if (text.startsWith('if')) {
+    const conditional = parseConditional(text, elseBody);
+    if (conditional) return conditional;
+  }
+  const loop = FOR_HEAD.exec(text);
+  if (loop) return { kind: 'for', variable: loop[1], iterable: loop[2], body: loop[3].trim() };
+  return null;
+}
+
+/* ---------- expressions ---------- */
+
+// Expressions are parsed into a tree and interpreted; nothing is ever handed to eval. Whatever the
+// grammar below does not know is blocked, so there is no way from markup to a function, a global
+// or an object's prototype.
+
+class BlockedExpression extends Error {}
+
+const STRING_METHODS = [
+  'at', 'charAt', 'endsWith', 'includes', 'indexOf', 'lastIndexOf', 'replace', 'replaceAll', 'slice',
+  'split', 'startsWith', 'substring', 'toLowerCase', 'toUpperCase', 'trim', 'trimEnd', 'trimStart',
+];
+const ARRAY_METHODS = ['at', 'concat', 'includes', 'indexOf', 'join', 'lastIndexOf', 'slice'];
+const NUMBER_METHODS = ['toFixed'];
+const MATH_FUNCTIONS = ['abs', 'ceil', 'floor', 'max', 'min', 'pow', 'random', 'round', 'sign', 'sqrt', 'trunc'];
+const MATH_CONSTANTS = ['E', 'PI'];
+const FORBIDDEN_KEYS = ['__proto__', 'constructor', 'prototype'];
+const LITERAL_NAMES = { true: true, false: false, null: null, undefined: undefined, NaN: NaN, Infinity: Infinity };
+
+const PUNCTUATORS = ['===', '!==', '**', '==', '!=', '<=', '>=', '&&', '||', '??',
+  '+', '-', '*', '/', '%', '<', '>', '!', '(', ')', '[', ']', '{', '}', ',', ':', '?', '.'];
+const NUMBER_LITERAL = /(?:0[xX][0-9a-fA-F]+|0[oO][0-7]+|0[bB][01]+|(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)/y;
+const IDENTIFIER = /[A-Za-z_$][\w$]*/y;
+const SIMPLE_ESCAPES = { n: '\n', t: '\t', r: '\r', b: '\b', f: '\f', v: '\v', 0: '\0' };
+
+function blocked() {
+  return new BlockedExpression('outside the expression grammar');
+}
+
+function readString(src, start) {
+  const quote = src[start];
+  let value = '';
+  let i = start + 1;
+  while (i < src.length) {
+    const ch = src[i];
+    if (ch === quote) return { value, end: i + 1 };
+    if (quote === '`' && ch === '$' && src[i + 1] === '{') throw blocked(); // no interpolation
+    if (ch === '\n' && quote !== '`') throw blocked();
+    if (ch !== '\\') {
+      value += ch;
+      i++;
+      continue;
+    }
+    const e = src[i + 1];
+    if (e === undefined) break;
+    if (e in SIMPLE_ESCAPES && !(e === '0' && /\d/.test(src[i + 2] || ''))) {
+      value += SIMPLE_ESCAPES[e];
+      i += 2;
+    } else if (e === 'x' && /^[0-9a-fA-F]{2}$/.test(src.slice(i + 2, i + 4))) {
+      value += String.fromCharCode(parseInt(src.slice(i + 2, i + 4), 16));
+      i += 4;
+    } else if (e === 'u' && src[i + 2] === '{') {
+      const close = src.indexOf('}', i + 3);
+      const code = close === -1 ? NaN : parseInt(src.slice(i + 3, close), 16);
+      if (!/^[0-9a-fA-F]+$/.test(src.slice(i + 3, close)) || !(code <= 0x10ffff)) throw blocked();
+      value += String.fromCodePoint(code);
+      i = close + 1;
+    } else if (e === 'u' && /^[0-9a-fA-F]{4}$/.test(src.slice(i + 2, i + 6))) {
+      value += String.fromCharCode(parseInt(src.slice(i + 2, i + 6), 16));
+      i += 6;
+    } else if (e === '\n') {
+      i += 2; // line continuation
+    } else if (/[0-9xu]/.test(e)) {
+      throw blocked(); // malformed or octal escapes are syntax errors in strict code
+    } else {
+      value += e;
+      i += 2;
+    }
+  }
+  throw blocked(); // unterminated
+}
+
+function scanExpression(src) {
+  const tokens = [];
+  let i = 0;
+  while (i < src.length) {
+    const code = src.charCodeAt(i);
+    if (isWhiteSpace(code)) {
+      i++;
+      continue;
+    }
+    const ch = src[i];
+    if (ch === '"' || ch === "'" || ch === '`') {
+      const str = readString(src, i);
+      tokens.push({ kind: 'value', value: str.value });
+      i = str.end;
+      continue;
+    }
+    if ((code >= 48 && code <= 57) || (ch === '.' && /\d/.test(src[i + 1] || ''))) {
+      NUMBER_LITERAL.lastIndex = i;
+      const match = NUMBER_LITERAL.exec(src);
+      const textValue = match[0];
+      const after = src[i + textValue.length] || '';
+      // Legacy octals ("012") are syntax errors in strict code; so is a name glued to a number.
+      if (/^0\d/.test(textValue) || /[\w$]/.test(after)) throw blocked();
+      tokens.push({ kind: 'value', value: Number(textValue) });
+      i += textValue.length;
+      continue;
+    }
+    IDENTIFIER.lastIndex = i;
+    const name = IDENTIFIER.exec(src);
+    if (name) {
+      tokens.push({ kind: 'name', value: name[0] });
+      i += name[0].length;
+      continue;
+    }
+    const punctuator = PUNCTUATORS.find((p) => src.startsWith(p, i));
+    if (!punctuator) throw blocked();
+    tokens.push({ kind: 'punct', value: punctuator });
+    i += punctuator.length;
+  }
+  return tokens;
+}
+
+const BINARY_LEVELS = [
+  ['||', '??'],
+  ['&&'],
+  ['==', '!=', '===', '!=='],
+  ['<', '>', '<=', '>='],
+  ['+', '-'],
+  ['*', '/', '%'],
+];
+
+/** Parses an expression into a tree; throws BlockedExpression for anything outside the grammar. */
+function parseExpression(src) {
+  const tokens = scanExpression(src);
+  let pos = 0;
+  const peek = () => tokens[pos];
+  const isPunct = (value) => tokens[pos] !== undefined && tokens[pos].kind === 'punct' && tokens[pos].value === value;
+  const expect = (value) => {
+    if (!isPunct(value)) throw blocked();
+    pos++;
+  };
+
+  function conditional() {
+    const test = binary(0);
+    if (!isPunct('?')) return test;
+    pos++;
+    const consequent = conditional();
+    expect(':');
+    return { type: 'conditional', test, consequent, alternate: conditional() };
+  }
+
+  function binary(level) {
+    if (level === BINARY_LEVELS.length) return exponent();
+    let left = binary(level + 1);
+    while (peek() && peek().kind === 'punct' && BINARY_LEVELS[level].includes(peek().value)) {
+      const operator = tokens[pos++].value;
+      const right = binary(level + 1);
+      left = { type: level < 2 ? 'logical' : 'binary', operator, left, right };
+    }
+    return left;
+  }
+
+  function exponent() {
+    const base = unary();
+    if (!isPunct('**')) return base;
+    if (base.type === 'unary') throw blocked(); // "-2 ** 2" is a syntax error
+    pos++;
+    return { type: 'binary', operator: '**', left: base, right: exponent() };
+  }
+
+  function unary() {
+    const token = peek();
+    if (token && ((token.kind === 'punct' && ['!', '-', '+'].includes(token.value)) ||
+        (token.kind === 'name' && token.value === 'typeof'))) {
+      pos++;
+      return { type: 'unary', operator: token.value, argument: unary() };
+    }
+    return postfix();
+  }
+
+  function argumentList() {
+    const args = [];
+    while (!isPunct(')')) {
+      args.push(conditional());
+      if (!isPunct(')')) expect(',');
+    }
+    pos++;
+    return args;
+  }
+
+  function postfix() {
+    let node = primary();
+    for (;;) {
+      if (isPunct('.')) {
+        pos++;
+        const name = peek();
+        if (!name || name.kind !== 'name') throw blocked();
+        pos++;
+        if (isPunct('(')) {
+          pos++;
+          node = { type: 'call', object: node, method: name.value, args: argumentList() };
+        } else {
+          node = { type: 'member', object: node, property: { type: 'literal', value: name.value } };
+        }
+      } else if (isPunct('[')) {
+        pos++;
+        const property = conditional();
+        expect(']');
+        node = { type: 'member', object: node, property };
+      } else if (isPunct('(')) {
+        throw blocked(); // only the listed helpers can be called
+      } else {
+        return node;
+      }
+    }
+  }
+
+  function primary() {
+    const token = tokens[pos++];
+    if (!token) throw blocked();
+    if (token.kind === 'value') return { type: 'literal', value: token.value };
+    if (token.kind === 'name') {
+      if (Object.prototype.hasOwnProperty.call(LITERAL_NAMES, token.value)) {
+        return { type: 'literal', value: LITERAL_NAMES[token.value] };
+      }
+      if (token.value === 'Math') return { type: 'math' };
+      throw blocked(); // no other names: no globals, no functions
+    }
+    if (token.value === '(') {
+      const inner = sequence();
+      expect(')');
+      return { type: 'group', expression: inner };
+    }
+    if (token.value === '[') {
+      const elements = [];
+      while (!isPunct(']')) {
+        elements.push(conditional());
+        if (!isPunct(']')) expect(',');
+      }
+      pos++;
+      return { type: 'array', elements };
+    }
+    if (token.value === '{') {
+      const properties = [];
+      while (!isPunct('}')) {
+        const key = tokens[pos++];
+        if (!key || key.kind === 'punct') throw blocked();
+        const keyText = String(key.value);
+        if (keyText === '__proto__') throw blocked();
+        expect(':');
+        properties.push({ key: keyText, value: conditional() });
+        if (!isPunct('}')) expect(',');
+      }
+      pos++;
+      return { type: 'object', properties };
+    }
+    throw blocked();
+  }
+
+  // The comma operator, so "log("at", $n)" logs like JavaScript would.
+  function sequence() {
+    const expressions = [conditional()];
+    while (isPunct(',')) {
+      pos++;
+      expressions.push(conditional());
+    }
+    return expressions.length === 1 ? expressions[0] : { type: 'sequence', expressions };
+  }
+
+  const tree = sequence();
+  if (pos !== tokens.length) throw blocked();
+  return tree;
+}
+
+function readProperty(object, key) {
+  if (FORBIDDEN_KEYS.includes(key)) throw blocked();
+  if (object === null || object === undefined) {
+    throw new TypeError(`Cannot read properties of ${object} (reading '${key}')`);
+  }
+  // Own data only: strings and arrays answer indices and length, objects their own fields.
+  if (!Object.prototype.hasOwnProperty.call(Object(object), key)) return undefined;
+  const value = object[key];
+  if (typeof value === 'function') throw blocked();
+  return value;
+}
+
+function callMethod(receiver, method, args) {
+  if (receiver === null || receiver === undefined) {
+    throw new TypeError(`Cannot read properties of ${receiver} (reading '${method}')`);
+  }
+  let prototype = null;
+  if (typeof receiver === 'string' && STRING_METHODS.includes(method)) prototype = String.prototype;
+  else if (Array.isArray(receiver) && ARRAY_METHODS.includes(method)) prototype = Array.prototype;
+  else if (typeof receiver === 'number' && NUMBER_METHODS.includes(method)) prototype = Number.prototype;
+  if (!prototype) throw blocked();
+  return prototype[method].apply(receiver, args);
+}
+
+function binaryOperation(operator, a, b) {
+  switch (operator) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    case '/': return a / b;
+    case '%': return a % b;
+    case '**': return a ** b;
+    case '<': return a < b;
+    case '>': return a > b;
+    case '<=': return a <= b;
+    case '>=': return a >= b;
+    case '==': return a == b; // markup keeps JavaScript's loose equality
+    case '!=': return a != b;
+    case '===': return a === b;
+    case '!==': return a !== b;
+    default: throw blocked();
+  }
+}
+
+function evaluateTree(node) {
+  switch (node.type) {
+    case 'literal':
+      return node.value;
+    case 'group':
+      return evaluateTree(node.expression);
+    case 'sequence':
+      return node.expressions.map(evaluateTree)[node.expressions.length - 1];
+    case 'array':
+      return node.elements.map(evaluateTree);
+    case 'object': {
+      const object = {};
+      for (const property of node.properties) object[property.key] = evaluateTree(property.value);
+      return object;
+    }
+    case 'unary': {
+      const value = evaluateTree(node.argument);
+      if (node.operator === '!') return !value;
+      if (node.operator === '-') return -value;
+      if (node.operator === '+') return +value;
+      return typeof value;
+    }
+    case 'binary':
+      return binaryOperation(node.operator, evaluateTree(node.left), evaluateTree(node.right));
+    case 'logical': {
+      const left = evaluateTree(node.left);
+      if (node.operator === '&&') return left && evaluateTree(node.right);
+      if (node.operator === '||') return left || evaluateTree(node.right);
+      return left !== null && left !== undefined ? left : evaluateTree(node.right);
+    }
+    case 'conditional':
+      return evaluateTree(node.test) ? evaluateTree(node.consequent) : evaluateTree(node.alternate);
+    case 'member': {
+      if (node.object.type === 'math') {
+        if (MATH_CONSTANTS.includes(node.property.value)) return Math[node.property.value];
+        throw blocked();
+      }
+      const object = evaluateTree(node.object);
+      return readProperty(object, String(evaluateTree(node.property)));
+    }
+    case 'call': {
+      const args = node.args.map(evaluateTree);
+      if (node.object.type === 'math') {
+        if (!MATH_FUNCTIONS.includes(node.method)) throw blocked();
+        return Math[node.method](...args);
+      }
+      return callMethod(evaluateTree(node.object), node.method, args);
+    }
+    default:
+      throw blocked(); // a bare Math
+  }
+}
+
+const VARIABLE = /\$(\w+)/g;
+
+/** Replaces every "$name" by the variable's value written as JSON ("undefined" when unset). */
+function substituteVariables(expression, lookup) {
+  return expression.replace(VARIABLE, (match, name) => {
+    const value = lookup(name);
+    if (value === undefined) return 'undefined';
+    if (value === null) return 'null';
+    const json = JSON.stringify(value);
+    return json === undefined ? 'undefined' : json;
+  });
+}
+
+/**
+ * The value of an expression against the context's variable lookup. Blocked or failing expressions
+ * warn through the context and give undefined; nothing here throws.
+ */
+function evaluateExpression(expression, context) {
+  let text = String(expression);
+  let tree;
+  try {
+    text = substituteVariables(text, context.lookup);
+    tree = parseExpression(text);
+  } catch (error) {
+    // Unreadable text, and nesting deep enough to exhaust the stack, are outside the grammar.
+    if (error instanceof BlockedExpression || error instanceof RangeError) {
+      context.warn('[Revealer] Blocked unsafe expression:', text);
+    } else {
+      context.warn('[Revealer] Expression error:', text, error);
+    }
+    return undefined;
+  }
+  try {
+    return evaluateTree(tree);
+  } catch (error) {
+    if (error instanceof BlockedExpression) context.warn('[Revealer] Blocked unsafe expression:', text);
+    else context.warn('[Revealer] Expression error:', text, error);
+    return undefined;
+  }
+}
+
+/* ---------- logic expansion ---------- */
+
+/** Loops stop after this many items per expansion so a runaway loop cannot freeze the page. */
+const MAX_LOOP_ITEMS = 10000;
+
+const RANGE_FORM = /^range\(([\s\S]*)\)$/;
+
+function* loopItems(iterable, context) {
+  const range = RANGE_FORM.exec(iterable.trim());
+  const bounds = range && splitArguments(range[1]);
+  if (bounds && bounds.length === 2) {
+    const from = evaluateExpression(bounds[0], context);
+    const to = evaluateExpression(bounds[1], context);
+    const a = from === undefined ? 0 : from;
+    const b = to === undefined ? 0 : to;
+    if (typeof a !== 'number' || typeof b !== 'number') return;
+    for (let k = a; k < b; k++) yield k;
+    return;
+  }
+  const value = evaluateExpression(iterable, context);
+  if (Array.isArray(value)) {
+    yield* value;
+  } else if (typeof value === 'number') {
+    for (let k = 0; k < Math.floor(value); k++) yield k;
+  }
+}
+
+function expandInto(out, tokens, context, budget) {
+  for (const token of tokens) {
+    if (token.type !== 'logic') {
+      out.push(token);
+      continue;
+    }
+    const statement = token.statement;
+    switch (statement.kind) {
+      case 'set':
+        context.assign(statement.name, evaluateExpression(statement.expression, context));
+        break;
+      case 'print': {
+        let value = evaluateExpression(statement.expression, context);
+        if ((value === undefined || value === null) && statement.fallback !== null) {
+          value = evaluateExpression(statement.fallback, context);
+        }
+        if (value === undefined || value === null) break;
+        let textValue = String(value);
+        if (statement.cap !== null && evaluateExpression(statement.cap, context)) {
+          textValue = textValue.charAt(0).toUpperCase() + textValue.slice(1);
+        }
+        out.push({ type: 'word', text: textValue });
+        break;
+      }
+      case 'log':
+        context.log('[Revealer log]', evaluateExpression(statement.expression, context));
+        break;
+      case 'if': {
+        const body = evaluateExpression(statement.condition, context) ? statement.thenBody : statement.elseBody;
+        if (body) expandInto(out, tokenise(body, context.tokenOptions), context, budget);
+        break;
+      }
+      case 'for':
+        for (const item of loopItems(statement.iterable, context)) {
+          if (budget.loopItems >= MAX_LOOP_ITEMS) {
+            context.warn(`[Revealer] Loop stopped after ${MAX_LOOP_ITEMS} items:`, statement.iterable);
+            break;
+          }
+          budget.loopItems++;
+          context.assignLocal(statement.variable, item);
+          const body = statement.body + (context.loopBodySuffix || '');
+          expandInto(out, tokenise(body, context.tokenOptions), context, budget);
+        }
+        break;
+    }
+  }
+  return out;
+}
+
+/** Expands a node's logic once, left to right; every other token passes through unchanged. */
+function expandLogic(tokens, context) {
+  return expandInto([], tokens, context, { loopItems: 0 });
+}
+
+const MarkupCore = {
+  tokenise,
+  splitArguments,
+  parseAction,
+  parseStatement,
+  parseExpression,
+  evaluateExpression,
+  expandLogic,
+  MAX_LOOP_ITEMS,
+};
+// ---- end of the embedded core: the build copies everything above this line into revealer.js ----
+
+export default MarkupCore;
+export {
+  tokenise,
+  splitArguments,
+  parseAction,
+  parseStatement,
+  parseExpression,
+  evaluateExpression,
+  expandLogic,
+  MAX_LOOP_ITEMS,
+};

@@ -1,0 +1,80 @@
+import { revealerScript } from '../../build/revealerScript';
+
+/** The Revealer's public surface, as scene scripts see it. */
+export interface RevealerApi {
+  Init(element: HTMLElement, options?: { container?: HTMLElement; speed?: number; variables?: Record<string, unknown> }): void;
+  Register(eventName: string, handler: ((event: RevealerEvent) => unknown) | null): void;
+  Unregister(eventName: string, handler?: (event: RevealerEvent) => unknown): void;
+  unregisterAll(eventName: string): void;
+  StartRevealChapter(value: unknown): Promise<RevealControl | undefined>;
+  StartRevealChapterByID(key: string): Promise<RevealControl | undefined>;
+  StartRevealChapterByPath(path: string): Promise<RevealControl | undefined>;
+  RevealNode(id: string): RevealControl | undefined;
+  Pause(): void;
+  Unpause(): void;
+  IsPaused(): boolean;
+  Tokenise(source: string): unknown[];
+  ProcessLogic(tokens: unknown[], holder: { value: Record<string, unknown> }): unknown[];
+}
+
+export interface RevealerEvent {
+  name: string;
+  args: string[];
+  kwargs: Record<string, string>;
+  options?: { id: string; text: string }[];
+  char?: string;
+}
+
+export interface RevealControl {
+  promise: Promise<void>;
+  skip(): void;
+  stop(): void;
+  pause(): void;
+  resume(): void;
+  isPaused(): boolean;
+}
+
+/**
+ * Runs the built revealer.js in the current (happy-dom) page with stand-ins for the runtime core
+ * and the managers. Every call they receive is written to `calls`, as one readable line each.
+ */
+export function loadRevealer(chapters: Record<string, unknown> = {}) {
+  const calls: string[] = [];
+  const variables = new Map<string, unknown>();
+  const line = (name: string, args: unknown[]) =>
+    calls.push(`${name} ${args.map((a) => (a instanceof Error ? a.message : JSON.stringify(a) ?? 'undefined')).join(' ')}`);
+  const globals = {
+    Store: {
+      Get: (key: string) => variables.get(key),
+      Set: (key: string, value: unknown) => {
+        line('Store.Set', [key, value]);
+        variables.set(key, value);
+      },
+    },
+    Assets: {
+      LoadFile: async (key: string, kind: string) => {
+        if (kind === 'chapter' && key in chapters) return chapters[key];
+        throw new Error(`Asset "${key}" (${kind}) not found in manifest`);
+      },
+      LodeFileFromURL: async (url: string) => {
+        const normalised = url.toLowerCase().replaceAll(' ', '_');
+        if (normalised in chapters) return chapters[normalised];
+        throw new Error(`HTTP 404 loading "${normalised}"`);
+      },
+    },
+    log: (...args: unknown[]) => line('log', args),
+    logWarning: (...args: unknown[]) => line('logWarning', args),
+    logError: (...args: unknown[]) => line('logError', args),
+    SceneManager: { SwitchScene: (...args: unknown[]) => line('SwitchScene', args) },
+    AudioManager: Object.fromEntries(
+      ['PlayMusic', 'StopMusic', 'PlayAmbient', 'StopAmbient', 'PlaySFX', 'PlayVoice'].map((name) => [
+        name,
+        (...args: unknown[]) => line(name, args),
+      ]),
+    ),
+  };
+  const names = Object.keys(globals);
+  const factory = new Function(...names, `${revealerScript()}\nreturn Revealer;`);
+  const revealer = factory(...names.map((name) => globals[name as keyof typeof globals])) as RevealerApi;
+  return { revealer, calls, variables };
+}

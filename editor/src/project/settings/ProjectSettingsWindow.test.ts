@@ -1,0 +1,120 @@
+// @vitest-environment happy-dom
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { flushPromises, mount } from '@vue/test-utils';
+import { createPinia, setActivePinia } from 'pinia';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createShellI18n } from '../../shell/i18n';
+import { useEditorStore } from '../../shell/editorStore';
+import { useProjectStore } from '../projectStore';
+import { DesktopBackend } from '../storage/desktopBackend';
+import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
+import ProjectSettingsWindow from './ProjectSettingsWindow.vue';
+import { presetFor } from './settingsForm';
+
+let scope: string;
+let folder: string;
+let pinia: ReturnType<typeof createPinia>;
+
+beforeEach(() => {
+  pinia = createPinia();
+  setActivePinia(pinia);
+  scope = mkdtempSync(join(tmpdir(), 'ostrel-window-'));
+  folder = join(scope, 'game');
+  mkdirSync(join(folder, 'assets', 'scenes'), { recursive: true });
+});
+afterEach(() => rmSync(scope, { recursive: true, force: true }));
+
+/** Clicks "Save Settings" and waits until the window shows the save has finished. */
+async function saveAndWait(wrapper: ReturnType<typeof mount>) {
+  const button = wrapper.get('[data-action="save"]');
+  await button.trigger('click');
+  expect(button.text()).toBe('Saving…');
+  await vi.waitFor(() => expect(button.text()).toBe('Save Settings'));
+  await flushPromises();
+}
+
+const onDisk = () => JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'));
+
+async function openWindow(settings: object, files: Record<string, object> = {}) {
+  writeFileSync(join(folder, 'project.json'), JSON.stringify(settings));
+  for (const [path, doc] of Object.entries(files)) writeFileSync(join(folder, path), JSON.stringify(doc));
+  const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
+  await backend.openProject(folder);
+  const store = useProjectStore();
+  await store.openProject(backend);
+  const wrapper = mount(ProjectSettingsWindow, { global: { plugins: [pinia, createShellI18n()] }, attachTo: document.body });
+  return { store, wrapper };
+}
+
+describe('project settings window', () => {
+  it.each([
+    [1280, 720, '1280x720'],
+    [1024, 576, '1024x576'],
+    [1000, 700, 'custom'],
+    [1920, undefined, 'custom'],
+  ])('shows %s × %s as the resolution choice %s', (width, height, choice) => {
+    expect(presetFor(width, height)).toBe(choice);
+  });
+
+  it('writes only the keys the user changed, so a key written meanwhile elsewhere survives', async () => {
+    const { store, wrapper } = await openWindow({ name: 'Game', 'git.branch': 'main', 'display.width': 1000, 'display.height': 700 });
+    const save = wrapper.get('[data-action="save"]');
+    expect(save.attributes('disabled')).toBeDefined();
+    expect(save.text()).toBe('Save Settings');
+
+    await wrapper.get('input[type="text"]').setValue('Renamed Game');
+    await store.writeProjectSetting('build.startScene', 'Set Elsewhere');
+    expect(save.attributes('disabled')).toBeUndefined();
+    await saveAndWait(wrapper);
+
+    expect(onDisk()).toMatchObject({ name: 'Renamed Game', 'build.startScene': 'Set Elsewhere', 'git.branch': 'main', 'display.width': 1000 });
+    expect(onDisk()).not.toHaveProperty('project.author');
+    expect(store.projectName).toBe('Renamed Game');
+    expect(save.attributes('disabled')).toBeDefined();
+  });
+
+  it('asks before discarding unsaved changes', async () => {
+    const { wrapper } = await openWindow({});
+    const window = wrapper.vm as unknown as { beforeClose(): Promise<boolean> };
+    expect(await window.beforeClose()).toBe(true);
+
+    await wrapper.get('input[type="text"]').setValue('Edited');
+    let answer = window.beforeClose();
+    await flushPromises();
+    expect(wrapper.get('[role="alertdialog"]').text()).toContain('Unsaved Changes');
+    expect(wrapper.text()).toContain('Discard changes and close?');
+    await wrapper.get('[data-action="cancel"]').trigger('click');
+    expect(await answer).toBe(false);
+
+    answer = window.beforeClose();
+    await flushPromises();
+    await wrapper.get('[data-action="discard"]').trigger('click');
+    expect(await answer).toBe(true);
+    expect(onDisk()).toEqual({ 'build.splashScreens': [], 'project.ostrelVersion': expect.any(String) });
+  });
+
+  it('reopens on the remembered tab and lists start scenes that are not sub-scenes', async () => {
+    useEditorStore().projectSettingsTab = 'build';
+    const { wrapper } = await openWindow({}, {
+      'assets/scenes/Main Menu.oxsc': { root: { props: {} } },
+      'assets/scenes/Badge.oxsc': { root: { props: { subScene: true } } },
+    });
+    const options = wrapper.get('[data-key="build.startScene"]').findAll('option').map((o) => o.text());
+    expect(options).toEqual(['Please Select', 'Main Menu']);
+  });
+
+  it('drops the human-made splash scenes when generative AI is switched on, and saves module switches', async () => {
+    const { store, wrapper } = await openWindow({
+      'build.splashScreens': [{ builtin: 'ostrel' }, { path: 'assets/splash/made_by_humans_splash.oxsc' }],
+    });
+    await wrapper.get('[data-key="project.generativeAIUsed"] input').setValue(true);
+    await wrapper.get('[role="tab"][data-tab="modules"]').trigger('click');
+    await wrapper.get('[data-key="modules.3d"] input').setValue(true);
+    await saveAndWait(wrapper);
+    expect(onDisk()['build.splashScreens']).toEqual([{ builtin: 'ostrel' }]);
+    expect(onDisk()['modules.3d']).toBe(true);
+    expect(store.isEditorTypeModuleEnabled('scene3d')).toBe(true);
+  });
+});

@@ -1,0 +1,75 @@
+import { ostrelVersion } from '../../version';
+import type { StorageBackend } from '../storage/backend';
+import type { WriteQueue } from '../writeQueue';
+
+export const settingsFileName = 'project.json';
+export type SettingsObject = Record<string, unknown>;
+
+/** The project cannot be opened because its settings could not be read; the file is left as it is. */
+export class ProjectSettingsError extends Error {
+  override name = 'ProjectSettingsError';
+}
+
+/**
+ * The cached "project.json": flat dotted keys, unknown keys kept on every write, the editor's
+ * version stamped into every save.
+ */
+export class ProjectSettings {
+  private cache: SettingsObject = {};
+
+  constructor(private readonly backend: StorageBackend, private readonly queue: WriteQueue) {}
+
+  /** Reads the file; a missing file is an empty object. Anything else that goes wrong stops the open. */
+  async load(): Promise<void> {
+    let text: string | null;
+    try {
+      text = await this.backend.readFileIfExists([settingsFileName]);
+    } catch (error) {
+      throw new ProjectSettingsError(`"${settingsFileName}" could not be read: ${(error as Error).message}`);
+    }
+    if (text === null) {
+      this.cache = {};
+      return;
+    }
+    let parsed: unknown;
+    try {
+      parsed = JSON.parse(text);
+    } catch (error) {
+      throw new ProjectSettingsError(`"${settingsFileName}" is not valid JSON (${(error as Error).message}). `
+        + 'Fix or restore the file, then open the project again.');
+    }
+    if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) {
+      throw new ProjectSettingsError(`"${settingsFileName}" must hold one JSON object.`);
+    }
+    this.cache = parsed as SettingsObject;
+  }
+
+  /** The cached value, or the caller's default when the key is missing or null. */
+  read<T>(key: string, fallback: T): T {
+    const value = this.cache[key];
+    return value === undefined || value === null ? fallback : (value as T);
+  }
+
+  has(key: string): boolean {
+    return this.cache[key] !== undefined && this.cache[key] !== null;
+  }
+
+  write(key: string, value: unknown): Promise<void> {
+    return this.writeMany({ [key]: value });
+  }
+
+  /** Merges the keys into the cache (a key given as undefined is dropped), stamps the version and saves once. */
+  writeMany(values: SettingsObject): Promise<void> {
+    for (const [key, value] of Object.entries(values)) {
+      if (value === undefined) delete this.cache[key];
+      else this.cache[key] = value;
+    }
+    this.cache['project.ostrelVersion'] = ostrelVersion;
+    const snapshot = JSON.stringify(this.cache, null, 2);
+    return this.queue.run(settingsFileName, () => this.backend.writeFile([settingsFileName], snapshot));
+  }
+
+  snapshot(): SettingsObject {
+    return structuredClone(this.cache);
+  }
+}

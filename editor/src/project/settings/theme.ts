@@ -1,0 +1,17 @@
+import { editorSettings, readEditorSetting, type SettingsStore } from './editorSettings';
+
+export type Theme = 'dark' | 'light';
+
+/** Switches the design tokens' set and remembers the choice. */
+export function applyTheme(theme: Theme, store: SettingsStore = editorSettings, root: HTMLElement = document.documentElement): void {
+  root.dataset.theme = theme;
+  store.set('theme', theme);
+}
+
+/** Runs before the application mounts, so the first paint already has the stored colours. */
+export function applyStoredTheme(store: SettingsStore = editorSettings, root: HTMLElement = document.documentElement): Theme {
+  const stored = readEditorSetting('theme', store);
+  const theme: Theme = stored === 'light' ? 'light' : 'dark';
+  root.dataset.theme = theme;
+  return theme;
+}

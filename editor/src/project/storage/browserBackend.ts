@@ -1,0 +1,124 @@
+import { checkName } from '../paths';
+import type { ProjectListItem } from './backend';
+import { folderAt, handlePermitted, HandleBackend, readProjectCard, writeInto } from './handleBackend';
+import { deleteRecord, getRecord, putRecord } from './handleStore';
+import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
+
+export const projectsFolderName = 'projects';
+const sessionKey = 'projectHandle';
+
+/** Projects live in the origin-private file system, one folder each under "projects". */
+export class BrowserBackend extends HandleBackend {
+  readonly kind = 'browser' as const;
+  private projectsFolder: FileSystemDirectoryHandle | null = null;
+
+  private async projects(): Promise<FileSystemDirectoryHandle> {
+    this.projectsFolder ??= await (await navigator.storage.getDirectory())
+      .getDirectoryHandle(projectsFolderName, { create: true });
+    return this.projectsFolder;
+  }
+
+  private async projectFolder(name: string): Promise<FileSystemDirectoryHandle | null> {
+    try {
+      return await folderAt(await this.projects(), [checkName(name)]);
+    } catch {
+      return null;
+    }
+  }
+
+  async restoreSession(): Promise<boolean> {
+    try {
+      const handle = await getRecord<FileSystemDirectoryHandle>('handles', sessionKey);
+      // A stored handle of a project deleted since then no longer resolves under "projects".
+      if (handle && (await handlePermitted(handle, true)) && (await this.projectFolder(handle.name))) {
+        this.root = handle;
+        return true;
+      }
+      await deleteRecord('handles', sessionKey);
+    } catch (error) {
+      console.error('restoreSession:', error);
+    }
+    return false;
+  }
+
+  async saveSession(): Promise<void> {
+    if (this.root) await putRecord('handles', sessionKey, this.root);
+  }
+
+  async clearSession(): Promise<void> {
+    this.root = null;
+    await deleteRecord('handles', sessionKey);
+  }
+
+  async listProjects(): Promise<ProjectListItem[]> {
+    const items: ProjectListItem[] = [];
+    for await (const [name, handle] of (await this.projects()).entries()) {
+      if (handle.kind !== 'directory') continue;
+      const card = await readProjectCard(handle as FileSystemDirectoryHandle);
+      const item: ProjectListItem = {
+        id: name,
+        name: card?.name ?? name,
+        modified: card?.modified ?? Date.now(),
+        description: card?.description ?? '',
+      };
+      if (card?.icon) item.icon = card.icon;
+      items.push(item);
+    }
+    return items.sort((a, b) => b.modified - a.modified);
+  }
+
+  async openProject(name = ''): Promise<boolean> {
+    const folder = await this.projectFolder(name);
+    if (!folder) return false;
+    this.root = folder;
+    return true;
+  }
+
+  async createProject(name: string): Promise<boolean> {
+    this.root = await this.newProjectFolder(name);
+    await writeNewProjectFiles(this, name);
+    return true;
+  }
+
+  async createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean> {
+    const files = await readProjectArchive(archive);
+    this.root = await this.newProjectFolder(name);
+    await writeProjectArchive(this, files, name);
+    return true;
+  }
+
+  async deleteProject(id: string): Promise<void> {
+    await (await this.projects()).removeEntry(checkName(id), { recursive: true });
+    if (this.root?.name === id) this.root = null;
+  }
+
+  async renameProject(id: string, newName: string): Promise<boolean> {
+    const folder = await this.projectFolder(id);
+    if (!folder) return false;
+    return renameInSettings(folder, newName);
+  }
+
+  private async newProjectFolder(name: string): Promise<FileSystemDirectoryHandle> {
+    checkName(name);
+    if (await this.projectFolder(name)) throw new Error(`A project named "${name}" already exists.`);
+    return (await this.projects()).getDirectoryHandle(name, { create: true });
+  }
+}
+
+/** Sets `name` in a project's "project.json", keeping every other key; false when it cannot be read or written. */
+export async function renameInSettings(folder: FileSystemDirectoryHandle, newName: string): Promise<boolean> {
+  try {
+    let settings: Record<string, unknown> = {};
+    try {
+      settings = JSON.parse(await (await (await folder.getFileHandle('project.json')).getFile()).text());
+    } catch (error) {
+      if ((error as DOMException).name !== 'NotFoundError') throw error;
+    }
+    settings.name = newName;
+    await writeInto(await folder.getFileHandle('project.json', { create: true }), JSON.stringify(settings, null, 2));
+    return true;
+  } catch (error) {
+    console.error('renameProject:', error);
+    return false;
+  }
+}

@@ -1,0 +1,198 @@
+import type { ProjectPath } from '../paths';
+import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry } from './backend';
+import { BaseBackend } from './baseBackend';
+
+/** Parts of the file-system access API that the DOM typings do not carry yet. */
+interface PermissionedHandle extends FileSystemHandle {
+  queryPermission?(options: { mode: 'readwrite' }): Promise<PermissionState>;
+  requestPermission?(options: { mode: 'readwrite' }): Promise<PermissionState>;
+  move?(newName: string): Promise<void>;
+}
+
+/**
+ * Whether a handle may be read and written: granted when asked quietly, or (when `ask` is set)
+ * after asking the user. Any error counts as refused. Handles without a permission API are
+ * origin-private and always usable.
+ */
+export async function handlePermitted(handle: FileSystemHandle, ask: boolean): Promise<boolean> {
+  const h = handle as PermissionedHandle;
+  try {
+    if (typeof h.queryPermission !== 'function') return true;
+    if ((await h.queryPermission({ mode: 'readwrite' })) === 'granted') return true;
+    return ask && typeof h.requestPermission === 'function'
+      && (await h.requestPermission({ mode: 'readwrite' })) === 'granted';
+  } catch {
+    return false;
+  }
+}
+
+function isNotFound(error: unknown): boolean {
+  return (error as DOMException)?.name === 'NotFoundError';
+}
+
+export async function folderAt(root: FileSystemDirectoryHandle, path: ProjectPath, create = false) {
+  let folder = root;
+  for (const name of path) folder = await folder.getDirectoryHandle(name, { create });
+  return folder;
+}
+
+async function fileAt(root: FileSystemDirectoryHandle, path: ProjectPath): Promise<File> {
+  const folder = await folderAt(root, path.slice(0, -1));
+  return (await folder.getFileHandle(path[path.length - 1]!)).getFile();
+}
+
+/** The entry named by the path, file or folder, or null when there is none. */
+async function handleAt(root: FileSystemDirectoryHandle, path: ProjectPath): Promise<FileSystemHandle | null> {
+  const name = path[path.length - 1]!;
+  let folder: FileSystemDirectoryHandle;
+  try {
+    folder = await folderAt(root, path.slice(0, -1));
+  } catch (error) {
+    if (isNotFound(error) || (error as DOMException)?.name === 'TypeMismatchError') return null;
+    throw error;
+  }
+  try {
+    return await folder.getFileHandle(name);
+  } catch (error) {
+    if ((error as DOMException)?.name !== 'TypeMismatchError' && !isNotFound(error)) throw error;
+    if (isNotFound(error)) return null;
+  }
+  return folder.getDirectoryHandle(name);
+}
+
+/** Writes through a writable stream that is closed also when the write fails; a failed write keeps the old file. */
+async function writeAt(root: FileSystemDirectoryHandle, path: ProjectPath, data: string | Blob): Promise<void> {
+  const folder = await folderAt(root, path.slice(0, -1), true);
+  await writeInto(await folder.getFileHandle(path[path.length - 1]!, { create: true }), data);
+}
+
+/** Writes a whole file; on failure the stream is aborted, which closes it and keeps the old content. */
+export async function writeInto(file: FileSystemFileHandle, data: string | Blob): Promise<void> {
+  const stream = await file.createWritable();
+  try {
+    await stream.write(data);
+  } catch (error) {
+    await stream.abort().catch(() => undefined);
+    throw error;
+  }
+  await stream.close();
+}
+
+async function copyInto(source: FileSystemHandle, target: FileSystemDirectoryHandle, name: string): Promise<void> {
+  if (source.kind === 'file') {
+    const file = await (source as FileSystemFileHandle).getFile();
+    await writeInto(await target.getFileHandle(name, { create: true }), file);
+    return;
+  }
+  const folder = await target.getDirectoryHandle(name, { create: true });
+  for await (const [childName, child] of (source as FileSystemDirectoryHandle).entries()) {
+    await copyInto(child, folder, childName);
+  }
+}
+
+/** Reads a project's listed fields and the date of its "project.json" (null when it has none). */
+export async function readProjectCard(folder: FileSystemDirectoryHandle) {
+  try {
+    const file = await (await folder.getFileHandle('project.json')).getFile();
+    return { ...listedFields(parseJsonOrNull(await file.text())), modified: file.lastModified };
+  } catch {
+    return null;
+  }
+}
+
+/** File operations on a folder handle, shared by the origin-private and the device back-ends. */
+export abstract class HandleBackend extends BaseBackend {
+  protected root: FileSystemDirectoryHandle | null = null;
+
+  hasProject(): boolean {
+    return this.root !== null;
+  }
+
+  folderName(): string {
+    return this.root?.name ?? '';
+  }
+
+  getRawHandle(): FileSystemDirectoryHandle | null {
+    return this.root;
+  }
+
+  async getAbsolutePath(): Promise<null> {
+    return null;
+  }
+
+  protected project(): FileSystemDirectoryHandle {
+    if (!this.root) throw new Error(noProjectMessage);
+    return this.root;
+  }
+
+  protected async listFolder(folder: ProjectPath): Promise<DirectoryEntry[]> {
+    const handle = await folderAt(this.project(), folder);
+    const entries: DirectoryEntry[] = [];
+    for await (const [name, child] of handle.entries()) {
+      if (child.kind === 'directory') {
+        entries.push(directoryEntry(folder, name, 'directory'));
+      } else {
+        const file = await (child as FileSystemFileHandle).getFile();
+        entries.push(directoryEntry(folder, name, 'file', { size: file.size, modified: file.lastModified }));
+      }
+    }
+    return entries;
+  }
+
+  protected async readText(path: ProjectPath): Promise<string> {
+    return (await fileAt(this.project(), path)).text();
+  }
+
+  protected async readBlob(path: ProjectPath): Promise<Blob> {
+    return fileAt(this.project(), path);
+  }
+
+  protected async readTextIfExists(path: ProjectPath): Promise<string | null> {
+    const handle = await handleAt(this.project(), path);
+    if (!handle) return null;
+    if (handle.kind !== 'file') throw new Error(`"${path.join('/')}" is a folder.`);
+    return (await (handle as FileSystemFileHandle).getFile()).text();
+  }
+
+  protected writeData(path: ProjectPath, data: string | Blob): Promise<void> {
+    return writeAt(this.project(), path, data);
+  }
+
+  protected async makeFolder(folder: ProjectPath): Promise<void> {
+    await folderAt(this.project(), folder, true);
+  }
+
+  protected async removeEntry(path: ProjectPath, recursive: boolean): Promise<void> {
+    const folder = await folderAt(this.project(), path.slice(0, -1));
+    await folder.removeEntry(path[path.length - 1]!, { recursive });
+  }
+
+  /**
+   * Files move with the handle's own move where the browser has one. Folders (and files without
+   * it) are copied whole and the original is removed only after the copy succeeded; a failed copy
+   * is cleaned up and the original stays.
+   */
+  protected async moveEntry(from: ProjectPath, to: ProjectPath): Promise<void> {
+    const root = this.project();
+    const source = await handleAt(root, from);
+    if (!source) throw new Error(`"${from.join('/')}" does not exist.`);
+    const newName = to[to.length - 1]!;
+    const move = (source as PermissionedHandle).move;
+    if (source.kind === 'file' && typeof move === 'function') {
+      await move.call(source, newName);
+      return;
+    }
+    const parent = await folderAt(root, to.slice(0, -1));
+    try {
+      await copyInto(source, parent, newName);
+    } catch (error) {
+      await parent.removeEntry(newName, { recursive: true }).catch(() => undefined);
+      throw error;
+    }
+    await (await folderAt(root, from.slice(0, -1))).removeEntry(from[from.length - 1]!, { recursive: true });
+  }
+
+  protected async entryExists(path: ProjectPath): Promise<boolean> {
+    return (await handleAt(this.project(), path)) !== null;
+  }
+}

@@ -1,0 +1,487 @@
+// The Revealer: types a chapter's nodes into a text element, word by word and character by
+// character, and carries out the markup's actions as it reaches them.
+//
+// Usage from a scene script:
+//   Revealer.Init(textElement, { speed: 30 });          // base delay per character, in ms
+//   Revealer.Register('OptionsReady', (e) => showChoices(e.options));
+//   Revealer.Register('WaitingForClick', () => showClickHint());
+//   const control = await Revealer.StartRevealChapter('chapter_key');
+//   control.skip(); control.pause(); control.resume(); control.stop(); await control.promise;
+//
+// Clicks on the text's container skip the typing, continue after a click action, or follow a
+// <link node_id> in the text. Needs the runtime core: Assets, Store, log, logWarning, logError,
+// SceneManager and AudioManager.
+
+const Revealer = (() => {
+  // The story markup core, the same source the editor reads markup with. The build puts it here.
+  const Markup = (() => {
+    /* @@MARKUP_CORE@@ */
+    return MarkupCore;
+  })();
+
+  const DEFAULT_SPEED = 30;
+
+  // The base delay per character; 0 is a valid choice (no delay), only a missing value means 30.
+  function baseSpeed() {
+    return typeof options.speed === 'number' && options.speed >= 0 ? options.speed : DEFAULT_SPEED;
+  }
+
+  let chapter = null;
+  let element = null;
+  let options = {};
+  let activeSkip = null;
+  let activeCancel = null;
+  let paused = false;
+  let resumeResolve = null;
+  let pendingClickResolve = null;
+  // No prototype: event names come from markup, and "constructor" must not find a function.
+  const listeners = Object.create(null);
+  // The click listener Init added, so a second Init replaces it instead of adding another.
+  let clickBinding = null;
+
+  /* ---------- events ---------- */
+
+  function hasHandlers(name) {
+    const list = listeners[name];
+    return Boolean(list && list.length);
+  }
+
+  // Calls the handlers of a snapshot of the list in order, awaiting each. A handler that throws
+  // is reported and the others still run: one broken handler must not stall the story.
+  async function dispatch(name, extra) {
+    const list = listeners[name];
+    if (!list) return;
+    const event = Object.assign({ name, args: [], kwargs: {} }, extra);
+    for (const handler of list.slice()) {
+      if (handler === null || handler === undefined) {
+        logWarning('Revealer: null handler for', name);
+        continue;
+      }
+      try {
+        await handler(event);
+      } catch (error) {
+        logError(`[Revealer] Handler for "${name}" failed:`, error);
+      }
+    }
+  }
+
+  function releaseClick() {
+    const release = pendingClickResolve;
+    pendingClickResolve = null;
+    if (release) release();
+  }
+
+  function releaseResume() {
+    const release = resumeResolve;
+    resumeResolve = null;
+    if (release) release();
+  }
+
+  async function pauseGate() {
+    while (paused) await new Promise((resolve) => (resumeResolve = resolve));
+  }
+
+  /* ---------- markup ---------- */
+
+  function markupContext(locals) {
+    return {
+      lookup: (name) => (Object.prototype.hasOwnProperty.call(locals, name) ? locals[name] : Store.Get(name)),
+      assign: (name, value) => Store.Set(name, value),
+      assignLocal: (name, value) => {
+        locals[name] = value;
+      },
+      log: (...args) => log(...args),
+      warn: (...args) => logWarning(...args),
+    };
+  }
+
+  // Fade times and other numeric arguments: absent or not a number means "not given".
+  function numberArgument(value) {
+    if (value === undefined || String(value).trim() === '') return undefined;
+    const number = Number(value);
+    return Number.isNaN(number) ? undefined : number;
+  }
+
+  // Calls a manager without waiting; a rejected promise is reported rather than left unhandled.
+  function fireAndReport(what, call) {
+    try {
+      const result = call();
+      if (result && typeof result.then === 'function') result.then(undefined, (error) => logError(what, error));
+    } catch (error) {
+      logError(what, error);
+    }
+  }
+
+  /* ---------- one reveal ---------- */
+
+  function reveal(tokens, locals) {
+    const stack = [element];
+    const collected = [];
+    let speed = baseSpeed();
+    let cancelled = false;
+    let skipped = false;
+    let finished = false;
+    let delayTimer = null;
+    let delayResolve = null;
+    let resolveDone;
+    const promise = new Promise((resolve) => (resolveDone = resolve));
+
+    function endDelay() {
+      clearTimeout(delayTimer);
+      const release = delayResolve;
+      delayResolve = null;
+      if (release) release();
+    }
+
+    // No timer at all for a zero delay: at speed 0 a long node must not crawl at the browser's
+    // minimum timer interval.
+    function wait(ms) {
+      if (!(ms > 0)) return null;
+      return new Promise((resolve) => {
+        delayResolve = resolve;
+        delayTimer = setTimeout(() => {
+          delayResolve = null;
+          resolve();
+        }, ms);
+      });
+    }
+
+    const skip = () => {
+      skipped = true;
+      endDelay();
+    };
+
+    // Finished text goes into the last text node of the current span, so the element holds few nodes.
+    function appendText(text) {
+      const parent = stack[stack.length - 1];
+      const last = parent.lastChild;
+      if (last && last.nodeType === 3) last.appendData(text);
+      else parent.appendChild(document.createTextNode(text));
+    }
+
+    function styleSpan(classes, args) {
+      const span = document.createElement('span');
+      for (const name of classes) span.classList.add(name);
+      span.style.display = 'inline-block';
+      if (args !== undefined) span.dataset.args = args;
+      return span;
+    }
+
+    function openTag(token) {
+      if (token.closing) {
+        if (stack.length > 1) stack.pop();
+        return;
+      }
+      const className = 'style-' + token.name;
+      // Class names cannot hold white space; such a tag still opens a span, unstyled.
+      const span = styleSpan(/\s/.test(className) ? [] : [className], token.payload.length ? token.payload.join(' ') : undefined);
+      stack[stack.length - 1].appendChild(span);
+      stack.push(span);
+    }
+
+    // After a clearing click action the open styles continue in fresh spans.
+    function clearAndReopen() {
+      element.replaceChildren();
+      for (let k = 1; k < stack.length; k++) {
+        const old = stack[k];
+        const span = styleSpan(Array.from(old.classList), old.dataset.args);
+        stack[k - 1].appendChild(span);
+        stack[k] = span;
+      }
+    }
+
+    async function revealWord(text) {
+      // With nothing to watch and nothing to wait for, the steps of a word are invisible.
+      if (skipped || (!(speed > 0) && !hasHandlers('OnTextCharPlace'))) {
+        appendText(text);
+        return;
+      }
+      const characters = Array.from(text);
+      const wrapper = document.createElement('span');
+      wrapper.setAttribute('style', 'display:inline-block;white-space:nowrap');
+      const shown = document.createElement('span');
+      const hidden = document.createElement('span');
+      hidden.style.visibility = 'hidden';
+      const shownText = document.createTextNode('');
+      const hiddenText = document.createTextNode(text);
+      shown.appendChild(shownText);
+      hidden.appendChild(hiddenText);
+      wrapper.append(shown, hidden);
+      stack[stack.length - 1].appendChild(wrapper);
+      for (let i = 0; i <= characters.length; i++) {
+        if (cancelled || skipped) break;
+        await dispatch('OnTextCharPlace', { char: characters[i] });
+        shownText.data = characters.slice(0, i).join('');
+        hiddenText.data = characters.slice(i).join('');
+        if (i < characters.length) {
+          const delay = wait(speed);
+          if (delay) await delay;
+          if (paused) await pauseGate();
+        }
+      }
+      wrapper.remove();
+      if (!cancelled) appendText(text);
+    }
+
+    async function clickAction(name) {
+      await dispatch('SectionEnd');
+      await dispatch('WaitingForClick');
+      await new Promise((resolve) => (pendingClickResolve = resolve));
+      skipped = false;
+      await dispatch('SectionStart');
+      if (name !== 'AwaitClick' && !cancelled) clearAndReopen();
+    }
+
+    async function runAction(raw) {
+      const action = Markup.parseAction(raw);
+      const { name, args, kwargs } = action;
+      switch (name) {
+        case 'SetCharacter':
+        case 'UnsetCharacter':
+        case 'UnsetCharacterAll':
+          // The scene resumes the reveal once the portrait is in place.
+          paused = true;
+          dispatch(name, { args, kwargs });
+          return;
+        case 'AwaitClick':
+        case 'ClickClear':
+        case 'AwaitClickClear':
+          await clickAction(name);
+          return;
+        case 'Pause': {
+          const seconds = parseFloat(args[0]);
+          if (!skipped) {
+            const delay = wait((seconds ? seconds : 1) * 1000);
+            if (delay) await delay;
+          }
+          return;
+        }
+        case 'TextSpeed': {
+          const multiplier = parseFloat(args[0]);
+          if (multiplier > 0) speed = baseSpeed() / multiplier;
+          return;
+        }
+        case 'AutoLink':
+          Revealer.RevealNode(args[0]);
+          return;
+        case 'SwitchScene':
+          if (!args[0]) logError('No scene name provided for SwitchScene action.');
+          else {
+            fireAndReport('[Revealer] SwitchScene failed:', () =>
+              SceneManager.SwitchScene(args[0], numberArgument(args[1]), numberArgument(args[2])),
+            );
+          }
+          return;
+        case 'LinkOption':
+          collected.push({ id: args[0], text: args.length > 1 ? args[1] : args[0] });
+          return;
+        case 'Music':
+        case 'Ambient':
+          if (!args[0]) logError(`No audio key provided for ${name} action.`);
+          else {
+            const play = name === 'Music' ? 'PlayMusic' : 'PlayAmbient';
+            fireAndReport(`[Revealer] ${name} failed:`, () => AudioManager[play](args[0], numberArgument(args[1])));
+          }
+          return;
+        case 'StopMusic':
+        case 'StopAmbient':
+          fireAndReport(`[Revealer] ${name} failed:`, () => AudioManager[name](numberArgument(args[0])));
+          return;
+        case 'SFX':
+        case 'Voice':
+          if (!args[0]) logError(`No audio key provided for ${name} action.`);
+          else fireAndReport(`[Revealer] ${name} failed:`, () => AudioManager['Play' + name](args[0]));
+          return;
+        default:
+          dispatch(name, { args, kwargs });
+      }
+    }
+
+    async function finish() {
+      if (finished) return;
+      finished = true;
+      if (activeSkip === skip) activeSkip = null;
+      await dispatch('SectionEnd');
+      await dispatch('NodeEnd');
+      if (collected.length) await dispatch('OptionsReady', { options: collected });
+      resolveDone();
+    }
+
+    async function run() {
+      if (!cancelled) activeSkip = skip;
+      await dispatch('NodeStart');
+      await dispatch('SectionStart');
+      for (const token of tokens) {
+        if (cancelled) break;
+        if (paused) await pauseGate();
+        // A reveal released from its pause by a newer one must not write into the new text.
+        if (cancelled) break;
+        switch (token.type) {
+          case 'tag':
+            openTag(token);
+            break;
+          case 'space':
+            appendText(token.text);
+            break;
+          case 'word':
+            await revealWord(token.text);
+            break;
+          case 'action':
+            await runAction(token.text);
+            break;
+          default:
+            break; // comments
+        }
+      }
+      await finish();
+    }
+
+    activeCancel = () => {
+      cancelled = true;
+      endDelay();
+    };
+    setTimeout(run, 0);
+
+    return {
+      promise,
+      skip,
+      stop() {
+        cancelled = true;
+        endDelay();
+        releaseClick();
+        paused = false;
+        releaseResume();
+        finish();
+      },
+      pause() {
+        paused = true;
+        endDelay();
+      },
+      resume() {
+        paused = false;
+        releaseResume();
+      },
+      isPaused: () => paused,
+    };
+  }
+
+  /* ---------- chapters ---------- */
+
+  async function startChapter(value, requestedAs) {
+    if (typeof value === 'string' && value !== '') return Revealer.StartRevealChapterByID(value);
+    if (!value) {
+      logError(`[Revealer] Chapter "${String(value)}" not provided.`);
+      return undefined;
+    }
+    chapter = value;
+    const nodes = Array.isArray(value.nodes) ? value.nodes : [];
+    const start = nodes.find((node) => node && node.isStartNode === true);
+    if (!start) {
+      logError(`[Revealer] Chapter "${requestedAs !== undefined ? requestedAs : value.id}" has no start node.`);
+      return undefined;
+    }
+    return Revealer.RevealNode(start.id);
+  }
+
+  async function loadAndStart(load, requestedAs) {
+    let loaded = null;
+    try {
+      loaded = await load();
+    } catch (error) {
+      logError(`[Revealer] Chapter "${requestedAs}" failed to load:`, error);
+    }
+    chapter = loaded;
+    return startChapter(loaded, requestedAs);
+  }
+
+  function onClick(event) {
+    const link = event.target && event.target.closest ? event.target.closest('.style-link') : null;
+    if (link) {
+      Revealer.RevealNode(link.dataset.args);
+    } else if (pendingClickResolve) {
+      releaseClick();
+    } else if (!paused && activeSkip) {
+      activeSkip();
+    }
+  }
+
+  return {
+    Init(target, initOptions = {}) {
+      element = target;
+      options = initOptions || {};
+      element.classList.add('style-base');
+      if (clickBinding) clickBinding.removeEventListener('click', onClick);
+      clickBinding = options.container || element.parentElement;
+      if (clickBinding) clickBinding.addEventListener('click', onClick);
+    },
+
+    Register(eventName, handler) {
+      (listeners[eventName] = listeners[eventName] || []).push(handler);
+    },
+
+    Unregister(eventName, handler) {
+      const list = listeners[eventName];
+      if (list) listeners[eventName] = list.filter((entry) => entry !== handler);
+    },
+
+    unregisterAll(eventName) {
+      listeners[eventName] = [];
+    },
+
+    StartRevealChapter(value) {
+      return startChapter(value, undefined);
+    },
+
+    StartRevealChapterByID(key) {
+      return loadAndStart(() => Assets.LoadFile(key, 'chapter'), key);
+    },
+
+    StartRevealChapterByPath(path) {
+      return loadAndStart(() => Assets.LodeFileFromURL(path), path);
+    },
+
+    RevealNode(id) {
+      if (activeCancel) activeCancel();
+      activeCancel = null;
+      releaseClick();
+      paused = false;
+      releaseResume();
+      const nodes = chapter && Array.isArray(chapter.nodes) ? chapter.nodes : [];
+      const node = nodes.find((candidate) => candidate && candidate.id === id);
+      if (!node) {
+        logError(`[Revealer] Node "${id}" not found.`);
+        return undefined;
+      }
+      const locals = options.variables || {};
+      // Logic is expanded once, before anything shows: all sets of a node apply at its start.
+      const tokens = Markup.expandLogic(Markup.tokenise(node.content || ''), markupContext(locals));
+      element.replaceChildren();
+      activeSkip = null;
+      return reveal(tokens, locals);
+    },
+
+    Pause() {
+      paused = true;
+    },
+
+    Unpause() {
+      paused = false;
+      releaseResume();
+    },
+
+    IsPaused() {
+      return paused;
+    },
+
+    Tokenise(source) {
+      return Markup.tokenise(source);
+    },
+
+    // The holder's `value` is the local variable table; loop variables are written into it.
+    ProcessLogic(tokens, holder) {
+      const target = holder || {};
+      if (!target.value) target.value = {};
+      return Markup.expandLogic(tokens, markupContext(target.value));
+    },
+  };
+})();
