@@ -10,6 +10,7 @@ describe('initial placement', () => {
     ['centred', 'centred', page, 0, 0, { x: 350, y: 70, width: 500, height: 680 }, 'normal'],
     ['maximised', 'maximised', page, 0, 1, { x: 50, y: 50, width: 500, height: 400 }, 'maximised'],
     ['cascade on a 900 px page', 'cascade', { width: 900, height: 800 }, 0, 0, { x: 30, y: 30, width: 500, height: 400 }, 'maximised'],
+    ['cascade on a small workspace', 'cascade', { width: 1000, height: 500 }, 0, 4, { x: 110, y: 110, width: 500, height: 390 }, 'normal'],
     ['cascade on a 901 px page', 'cascade', { width: 901, height: 800 }, 0, 0, { x: 30, y: 30, width: 500, height: 400 }, 'normal'],
   ] as const)('%s', (_name, placement, pageSize, bottomPanelHeight, cascadeSlot, rect, state) => {
     expect(

@@ -63,6 +63,9 @@ export function initialPlacement(input: InitialPlacement): { rect: Rect; state: 
     case 'maximised':
       // A maximised window keeps a cascade rectangle to restore to.
       rect.x = rect.y = cascadeStep * cascadeSlot + cascadeOffset;
+      // On a small workspace the window opens shorter rather than with its buttons cut off.
+      rect.width = Math.max(minimumWindowSize.width, Math.min(rect.width, page.width - rect.x));
+      rect.height = Math.max(minimumWindowSize.height, Math.min(rect.height, page.height - rect.y));
       break;
   }
   return { rect, state };
