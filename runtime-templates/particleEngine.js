@@ -35,6 +35,12 @@ const DEFAULTS = Object.freeze({
 
 const MAX_FRAME_MS = 100;
 const PREWARM_STEP_MS = 33;
+// The longest lifetime the editor offers; a hand-edited lifetime beyond it must not turn the
+// prewarm into an endless loop.
+const PREWARM_MAX_MS = 20000;
+// Prewarm starts inside scene mounting. Most finish at once; a heavy one goes on in slices of
+// this much work per animation frame, drawing nothing until it is done, so no frame stalls.
+const PREWARM_SLICE_MS = 8;
 const DEG = Math.PI / 180;
 const TWO_PI = Math.PI * 2;
 
@@ -65,6 +71,8 @@ export class ParticleEngine {
     this.frameRequest = null;
     this.lastTime = 0;
     this.accumulator = 0;
+    this.prewarmLeft = 0;
+    this.pendingBurst = 0;
     this.startColor = parseColor(this.config.colorStart);
     this.endColor = parseColor(this.config.colorEnd);
     // Dead particle records, reused by later spawns so a steady emitter allocates nothing.
@@ -85,8 +93,11 @@ export class ParticleEngine {
     if (this.running) return;
     this.running = true;
     this.paused = false;
+    if (this.config.prewarm && this.config.loop) {
+      this.prewarmLeft = Math.min(Number(this.config.lifetimeMax) || 1000, PREWARM_MAX_MS);
+      this.continuePrewarm();
+    }
     this.lastTime = performance.now();
-    if (this.config.prewarm && this.config.loop) this.prewarm();
     this.frameRequest = requestAnimationFrame(this.frame);
   }
 
@@ -95,6 +106,8 @@ export class ParticleEngine {
     this.paused = false;
     if (this.frameRequest !== null) cancelAnimationFrame(this.frameRequest);
     this.frameRequest = null;
+    this.prewarmLeft = 0;
+    this.pendingBurst = 0;
     this.spare.push(...this.particles);
     this.particles.length = 0;
     this.accumulator = 0;
@@ -113,9 +126,11 @@ export class ParticleEngine {
 
   burst(n) {
     const count = n === undefined || n === null ? this.config.burstCount : Number(n);
-    // Starting first keeps a prewarm from ageing the burst away before it is ever drawn.
+    // Starting first keeps a prewarm from ageing the burst away before it is ever drawn; a
+    // prewarm that is still going on takes the burst when it is done.
     if (!this.running) this.start();
-    for (let i = 0; i < count; i++) this.spawn();
+    if (this.prewarmLeft > 0) this.pendingBurst += count;
+    else for (let i = 0; i < count; i++) this.spawn();
   }
 
   frame() {
@@ -125,13 +140,31 @@ export class ParticleEngine {
     const dt = Math.min(MAX_FRAME_MS, Math.max(0, now - this.lastTime));
     this.lastTime = now;
     if (this.paused) return;
+    if (this.prewarmLeft > 0) {
+      // The frames spent prewarming are not time the particles lived through.
+      this.continuePrewarm();
+      if (this.prewarmLeft > 0) return;
+      this.lastTime = performance.now();
+      this.draw();
+      return;
+    }
     this.step(dt);
     this.draw();
   }
 
-  prewarm() {
-    const span = this.config.lifetimeMax || 1000;
-    for (let elapsed = 0; elapsed < span; elapsed += PREWARM_STEP_MS) this.step(PREWARM_STEP_MS);
+  // Runs 33 ms steps without drawing until one lifetime has been simulated, or until this
+  // frame's slice of work is used up.
+  continuePrewarm() {
+    const sliceStart = performance.now();
+    while (this.prewarmLeft > 0) {
+      this.step(PREWARM_STEP_MS);
+      this.prewarmLeft -= PREWARM_STEP_MS;
+      if (performance.now() - sliceStart >= PREWARM_SLICE_MS) break;
+    }
+    if (this.prewarmLeft <= 0) {
+      this.prewarmLeft = 0;
+      for (; this.pendingBurst > 0; this.pendingBurst--) this.spawn();
+    }
   }
 
   step(dt) {
@@ -233,30 +266,39 @@ export class ParticleEngine {
     const [r0, g0, b0] = this.startColor;
     const [r1, g1, b1] = this.endColor;
 
+    let lastFill = null;
     for (let i = 0; i < this.particles.length; i++) {
       const p = this.particles[i];
       const t = p.age / p.life;
       const size = lerp(c.sizeStart, c.sizeEnd, t);
       const opacity = Math.max(0, lerp(c.opacityStart, c.opacityEnd, t));
       if (size <= 0 || opacity <= 0) continue;
-      ctx.save();
-      ctx.translate(p.x, p.y);
-      if (rotate) ctx.rotate(p.rotation * DEG);
-      ctx.globalAlpha = opacity;
       if (sprite) {
+        ctx.save();
+        ctx.translate(p.x, p.y);
+        if (rotate) ctx.rotate(p.rotation * DEG);
+        ctx.globalAlpha = opacity;
         ctx.drawImage(sprite, -size / 2, -size / 2, size, size);
-      } else {
-        ctx.fillStyle = this.fillStyle(
-          Math.round(lerp(r0, r1, t)),
-          Math.round(lerp(g0, g1, t)),
-          Math.round(lerp(b0, b1, t)),
-        );
-        ctx.beginPath();
-        ctx.arc(0, 0, size / 2, 0, TWO_PI);
-        ctx.fill();
+        ctx.restore();
+        continue;
       }
-      ctx.restore();
+      // A disc looks the same at any rotation, so it is drawn in place without a transform or
+      // a saved state: at thousands of particles those cost more than the disc itself.
+      const fill = this.fillStyle(
+        Math.round(lerp(r0, r1, t)),
+        Math.round(lerp(g0, g1, t)),
+        Math.round(lerp(b0, b1, t)),
+      );
+      if (fill !== lastFill) {
+        ctx.fillStyle = fill;
+        lastFill = fill;
+      }
+      ctx.globalAlpha = opacity;
+      ctx.beginPath();
+      ctx.arc(p.x, p.y, size / 2, 0, TWO_PI);
+      ctx.fill();
     }
+    ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = "source-over";
   }
 }

@@ -28,16 +28,16 @@ function recordingContext(width = 200, height = 200) {
 function discs(calls: Call[]) {
   const out: { x: number; y: number; r: number; fill: unknown; alpha: unknown }[] = [];
   let at = [0, 0];
-  let r = 0;
+  let centre = [0, 0, 0];
   let fill: unknown;
   let alpha: unknown = 1;
   for (const [name, ...args] of calls) {
     if (name === 'save') at = [0, 0];
     if (name === 'translate') at = [at[0]! + (args[0] as number), at[1]! + (args[1] as number)];
-    if (name === 'arc') r = args[2] as number;
+    if (name === 'arc') centre = [at[0]! + (args[0] as number), at[1]! + (args[1] as number), args[2] as number];
     if (name === '=fillStyle') fill = args[0];
     if (name === '=globalAlpha') alpha = args[0];
-    if (name === 'fill') out.push({ x: at[0]!, y: at[1]!, r, fill, alpha });
+    if (name === 'fill') out.push({ x: centre[0]!, y: centre[1]!, r: centre[2]!, fill, alpha });
   }
   return out;
 }
@@ -186,6 +186,40 @@ describe('running', () => {
     expect(make({ prewarm: true, loop: false }).engine.particles).toHaveLength(0);
   });
 
+  it.each([
+    [0, 31], // a lifetime of 0 prewarms one second
+    [1e12, 607], // beyond anything the editor offers: held to 20 s
+    [Infinity, 607],
+  ])('prewarms a loop with lifetimeMax %s in %s steps', (lifetimeMax, steps) => {
+    const step = vi.spyOn(ParticleEngine.prototype, 'step');
+    make({ prewarm: true, lifetimeMin: 0, lifetimeMax });
+    expect(step).toHaveBeenCalledTimes(steps);
+  });
+
+  it('spreads a heavy prewarm over frames, drawing nothing until it reaches the steady state', () => {
+    // Every reading of the clock costs a millisecond here, so the prewarm runs out of its slice.
+    vi.spyOn(performance, 'now').mockImplementation(() => (now += 1));
+    const step = vi.spyOn(ParticleEngine.prototype, 'step');
+    const { engine, ctx } = make({ prewarm: true, lifetimeMin: 20000, lifetimeMax: 20000, emissionRate: 5, burstCount: 5 });
+    expect(step.mock.calls.length).toBeLessThanOrEqual(8);
+    engine.burst();
+
+    let framesBeforeFirstDraw = 0;
+    while (!ctx.calls.some(([name]) => name === 'clearRect')) {
+      const before = step.mock.calls.length;
+      advance(16, 16);
+      expect(step.mock.calls.length - before).toBeLessThanOrEqual(8);
+      framesBeforeFirstDraw++;
+    }
+    expect(framesBeforeFirstDraw).toBeGreaterThan(50);
+    expect(step.mock.calls.every(([dt]) => dt === 33)).toBe(true);
+    expect(step).toHaveBeenCalledTimes(607);
+    // Five per second over one 20 s lifetime, and the burst taken fresh on top.
+    expect(engine.particles.length).toBeGreaterThanOrEqual(100);
+    expect(engine.particles.length).toBeLessThanOrEqual(105);
+    expect(engine.particles.filter((p: { age: number }) => p.age === 0)).toHaveLength(5);
+  });
+
   it('continues after pause and resume as if no time had passed', () => {
     const config = { emissionRate: 10, noise: 40, gravity: 30, rotationSpeed: 90 };
     vi.spyOn(Math, 'random').mockImplementation(scriptedRandom());
@@ -256,15 +290,14 @@ describe('drawing', () => {
     expect(discs(drawAt(0.5, { opacityStart: 0.2, opacityEnd: -1 }))).toEqual([]);
   });
 
-  it('adds light in "add" mode, rotates only spinning particles, and leaves normal compositing behind', () => {
-    const added = drawAt(0.5, { blendMode: 'add', rotationSpeed: 90 });
+  it('adds light in "add" mode and leaves normal compositing behind', () => {
+    const added = drawAt(0.5, { blendMode: 'add' });
     expect(added).toContainEqual(['=globalCompositeOperation', 'lighter']);
-    expect(added.some(([name]) => name === 'rotate')).toBe(true);
     expect(added.at(-1)).toEqual(['=globalCompositeOperation', 'source-over']);
-    expect(drawAt(0.5, {}).some(([name]) => name === 'rotate')).toBe(false);
+    expect(drawAt(0.5, {})).not.toContainEqual(['=globalCompositeOperation', 'lighter']);
   });
 
-  it('draws a loaded sprite as a square centred on the particle, and discs until then', () => {
+  it('draws a loaded sprite as a square centred on the particle, turned only when spinning, and discs until then', () => {
     const images: { src: string; complete: boolean; naturalWidth: number }[] = [];
     vi.stubGlobal('Image', class {
       src = '';
@@ -274,7 +307,8 @@ describe('drawing', () => {
         images.push(this);
       }
     });
-    const { engine, ctx } = make({ autoplay: false, loop: false, spawnShape: 'point', sprite: 'assets/images/spark.png', speedMin: 0, speedMax: 0, lifetimeMin: 1000, lifetimeMax: 1000 });
+    const sparks = { autoplay: false, loop: false, spawnShape: 'point', sprite: 'assets/images/spark.png', speedMin: 0, speedMax: 0, lifetimeMin: 1000, lifetimeMax: 1000 };
+    const { engine, ctx } = make(sparks);
     expect(images[0]!.src).toBe('assets/images/spark.png');
     engine.burst(1);
     engine.draw();
@@ -284,7 +318,18 @@ describe('drawing', () => {
     ctx.calls.length = 0;
     engine.draw();
     expect(ctx.calls).toContainEqual(['drawImage', images[0], -4, -4, 8, 8]);
+    expect(ctx.calls).toContainEqual(['translate', 100, 100]);
+    expect(ctx.calls.some(([name]) => name === 'rotate')).toBe(false);
     expect(discs(ctx.calls)).toHaveLength(0);
+
+    vi.spyOn(Math, 'random').mockReturnValue(0.25);
+    const spinning = make({ ...sparks, rotationSpeed: 90 });
+    Object.assign(images[1]!, { complete: true, naturalWidth: 16 });
+    spinning.engine.burst(1);
+    spinning.engine.step(1000 / 3);
+    spinning.engine.draw();
+    // Born at 90° (a quarter of the random range), then a third of a second at 90°/s.
+    expect(spinning.ctx.calls).toContainEqual(['rotate', (120 * Math.PI) / 180]);
   });
 });
 

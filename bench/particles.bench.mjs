@@ -1,0 +1,113 @@
+// Frame cost of the particle engine in headless Chromium: one engine on an 800×600 canvas at 200,
+// 1,000 and 5,000 live particles, median of (step + draw + raster flush) per frame. The anchor is
+// the frame budget we hold it to: 8 ms for 5,000 particles on this machine. Also reports the
+// prewarm of the heaviest configuration the editor allows, which runs while a scene mounts.
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const GOAL_MS = 8;
+const SIZES = [200, 1000, 5000];
+
+const page = `<!doctype html><script type="module" src="/particleEngine.js"></script>`;
+
+const server = createServer((req, res) => {
+  if (req.url === '/particleEngine.js') {
+    res.writeHead(200, { 'Content-Type': 'text/javascript' }).end(readFileSync('runtime-templates/particleEngine.js'));
+  } else {
+    res.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
+  }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+
+const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
+const browser = await chromium.launchPersistentContext(profile, {
+  executablePath: process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+
+try {
+  const tab = await browser.newPage();
+  await tab.goto(`http://127.0.0.1:${server.address().port}/`);
+  await tab.waitForFunction(() => typeof window.ParticleEngine === 'function');
+
+  const results = {};
+  for (const count of SIZES) {
+    results[count] = await tab.evaluate((count) => {
+      // A fresh canvas per size, so one run's readbacks cannot change how the next one renders.
+      const canvas = document.createElement('canvas');
+      canvas.width = 800;
+      canvas.height = 600;
+      document.body.append(canvas);
+      const ctx = canvas.getContext('2d');
+      // A busy, colourful emitter: every particle changes size, colour and alpha each frame.
+      const engine = new window.ParticleEngine(ctx, {
+        autoplay: false, maxParticles: count, emissionRate: count / 4, lifetimeMin: 4000, lifetimeMax: 6000,
+        sizeStart: 10, sizeEnd: 2, colorStart: '#ff8800', colorEnd: '#2266ff', gravity: 20, noise: 30,
+      });
+      for (let i = 0; i < count; i++) engine.spawn();
+      const times = [];
+      const scriptTimes = [];
+      for (let frame = 0; frame < 230; frame++) {
+        const start = performance.now();
+        engine.step(1000 / 60);
+        engine.draw();
+        const drawn = performance.now();
+        ctx.getImageData(0, 0, 1, 1); // waits for the canvas to be rasterised
+        if (frame >= 30) {
+          times.push(performance.now() - start);
+          scriptTimes.push(drawn - start);
+        }
+      }
+      engine.stop();
+      canvas.remove();
+      const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
+      return { median: median(times), script: median(scriptTimes) };
+    }, count);
+    console.log(`${count} particles: median frame ${results[count].median.toFixed(2)} ms ` +
+      `(script ${results[count].script.toFixed(2)} ms, the rest rasterising)`);
+  }
+
+  // The heaviest prewarm the editor allows, while a scene mounts: the longest single slice of it
+  // (one frame's stall) and how many frames pass before the first drawn one.
+  const prewarm = await tab.evaluate(async () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 800;
+    canvas.height = 600;
+    const ctx = canvas.getContext('2d');
+    const mountStart = performance.now();
+    const engine = new window.ParticleEngine(ctx, {
+      prewarm: true, maxParticles: 5000, emissionRate: 1000, lifetimeMin: 20000, lifetimeMax: 20000, noise: 500, gravity: 100,
+    });
+    let longest = performance.now() - mountStart;
+    const slice = engine.continuePrewarm.bind(engine);
+    engine.continuePrewarm = () => {
+      const start = performance.now();
+      slice();
+      longest = Math.max(longest, performance.now() - start);
+    };
+    let frames = 0;
+    while (engine.prewarmLeft > 0) {
+      await new Promise((done) => requestAnimationFrame(done));
+      frames++;
+    }
+    const total = performance.now() - mountStart;
+    engine.stop();
+    return { longest, frames, total };
+  });
+  console.log(`prewarm, heaviest editor configuration (5,000 particles, 20 s lifetime, noise): ` +
+    `longest frame slice ${prewarm.longest.toFixed(1)} ms, first drawn frame after ${prewarm.frames} frames ` +
+    `(${prewarm.total.toFixed(0)} ms)`);
+
+  // Other work on the machine slows every figure here; the load shows how much to trust them.
+  console.log(`load average during the run: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+  const figure = results[5000].median;
+  console.log(`5000 particles: ${figure.toFixed(2)} ms median frame; ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`);
+} finally {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+  server.close();
+}
