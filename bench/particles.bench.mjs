@@ -1,5 +1,6 @@
 // Frame cost of the particle engine in headless Chromium: one engine on an 800×600 canvas at 200,
-// 1,000 and 5,000 live particles, median of (step + draw + raster flush) per frame. The anchor is
+// 1,000 and 5,000 live particles, median of (step + draw + raster flush) per frame, in CPU time
+// of the page's main thread. The anchor is
 // the frame budget we hold it to: 8 ms for 5,000 particles on this machine. Also reports the
 // prewarm of the heaviest configuration the editor allows, which runs while a scene mounts.
 import { createServer } from 'node:http';
@@ -34,9 +35,28 @@ try {
   await tab.goto(`http://127.0.0.1:${server.address().port}/`);
   await tab.waitForFunction(() => typeof window.ParticleEngine === 'function');
 
+  // Wall-clock time on this shared two-core machine swings with whatever else runs, so each frame
+  // is also measured as CPU time of the page's main thread (where an unaccelerated canvas is
+  // rasterised when it is read back), less the cost of an empty round trip.
+  const cdp = await tab.context().newCDPSession(tab);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const threadTime = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value * 1000;
+  const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+  async function cpuPerCall(expression, calls) {
+    const times = [];
+    for (let i = 0; i < calls; i++) {
+      const before = await threadTime();
+      await tab.evaluate(expression);
+      times.push((await threadTime()) - before);
+    }
+    return times;
+  }
+  const overhead = median(await cpuPerCall('0', 60));
+
   const results = {};
   for (const count of SIZES) {
-    results[count] = await tab.evaluate((count) => {
+    await tab.evaluate((count) => {
       // A fresh canvas per size, so one run's readbacks cannot change how the next one renders.
       const canvas = document.createElement('canvas');
       canvas.width = 800;
@@ -49,26 +69,26 @@ try {
         sizeStart: 10, sizeEnd: 2, colorStart: '#ff8800', colorEnd: '#2266ff', gravity: 20, noise: 30,
       });
       for (let i = 0; i < count; i++) engine.spawn();
-      const times = [];
-      const scriptTimes = [];
-      for (let frame = 0; frame < 230; frame++) {
+      window.bench = { engine, canvas, wall: [] };
+      window.benchFrame = () => {
         const start = performance.now();
         engine.step(1000 / 60);
         engine.draw();
-        const drawn = performance.now();
         ctx.getImageData(0, 0, 1, 1); // waits for the canvas to be rasterised
-        if (frame >= 30) {
-          times.push(performance.now() - start);
-          scriptTimes.push(drawn - start);
-        }
-      }
-      engine.stop();
-      canvas.remove();
-      const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
-      return { median: median(times), script: median(scriptTimes) };
+        window.bench.wall.push(performance.now() - start);
+      };
+      for (let i = 0; i < 20; i++) window.benchFrame(); // warm-up
+      window.bench.wall.length = 0;
     }, count);
-    console.log(`${count} particles: median frame ${results[count].median.toFixed(2)} ms ` +
-      `(script ${results[count].script.toFixed(2)} ms, the rest rasterising)`);
+    const cpu = (await cpuPerCall('benchFrame()', 150)).map((t) => Math.max(0, t - overhead));
+    const wall = await tab.evaluate(() => {
+      window.bench.engine.stop();
+      window.bench.canvas.remove();
+      return window.bench.wall;
+    });
+    results[count] = { cpu: median(cpu), wall: median(wall) };
+    console.log(`${count} particles: median frame ${results[count].cpu.toFixed(2)} ms of CPU ` +
+      `(wall clock ${results[count].wall.toFixed(2)} ms)`);
   }
 
   // The heaviest prewarm the editor allows, while a scene mounts: the longest single slice of it
@@ -104,8 +124,8 @@ try {
 
   // Other work on the machine slows every figure here; the load shows how much to trust them.
   console.log(`load average during the run: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
-  const figure = results[5000].median;
-  console.log(`5000 particles: ${figure.toFixed(2)} ms median frame; ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`);
+  const figure = results[5000].cpu;
+  console.log(`5000 particles: ${figure.toFixed(2)} ms median frame (CPU); ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`);
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
