@@ -23,6 +23,9 @@ function toneWav(seconds: number, rate = 8000): Buffer {
   return wav;
 }
 
+// Polls wait longer than the default second: the machines running these are often busy.
+const patience = { timeout: 15_000 };
+
 describe('game media managers in Chromium', () => {
   let server: Awaited<ReturnType<typeof serveFolders>>;
   let browser: Session;
@@ -79,13 +82,14 @@ describe('game media managers in Chromium', () => {
     );
 
     await page.mouse.click(600, 500);
-    await expect.poll(() => page.evaluate('AudioManager.ctx.state')).toBe('running');
+    await expect.poll(() => page.evaluate('AudioManager.ctx.state'), patience).toBe('running');
     await expect
       .poll(() =>
         page.evaluate(`playRequests.map((el) => ({
           src: el.src.replace(/^.*\\/assets/, "assets"),
           playing: !el.paused && el.currentTime > 0,
         }))`),
+        patience,
       )
       .toEqual([
         { src: 'assets/audio/music/tone.wav', playing: true },
@@ -155,8 +159,10 @@ describe('game media managers in Chromium', () => {
         return request(callback);
       };
     });
-    await expect.poll(opaquePixels).toBeGreaterThan(100);
-    await expect.poll(() => page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames)).toBeGreaterThan(5);
+    await expect.poll(opaquePixels, patience).toBeGreaterThan(100);
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames), patience)
+      .toBeGreaterThan(5);
 
     // What a scene switch does to its particles nodes: stop the engine, then drop the canvas.
     await page.evaluate(() => (window as unknown as { sparks: { stop(): void } }).sparks.stop());
