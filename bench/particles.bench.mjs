@@ -16,7 +16,9 @@ const page = `<!doctype html><script type="module" src="/particleEngine.js"></sc
 
 const server = createServer((req, res) => {
   if (req.url === '/particleEngine.js') {
-    res.writeHead(200, { 'Content-Type': 'text/javascript' }).end(readFileSync('runtime-templates/particleEngine.js'));
+    res
+      .writeHead(200, { 'Content-Type': 'text/javascript' })
+      .end(readFileSync('runtime-templates/particleEngine.js'));
   } else {
     res.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
   }
@@ -26,8 +28,16 @@ await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
 const browser = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 
 try {
@@ -65,8 +75,17 @@ try {
       const ctx = canvas.getContext('2d');
       // A busy, colourful emitter: every particle changes size, colour and alpha each frame.
       const engine = new window.ParticleEngine(ctx, {
-        autoplay: false, maxParticles: count, emissionRate: count / 4, lifetimeMin: 4000, lifetimeMax: 6000,
-        sizeStart: 10, sizeEnd: 2, colorStart: '#ff8800', colorEnd: '#2266ff', gravity: 20, noise: 30,
+        autoplay: false,
+        maxParticles: count,
+        emissionRate: count / 4,
+        lifetimeMin: 4000,
+        lifetimeMax: 6000,
+        sizeStart: 10,
+        sizeEnd: 2,
+        colorStart: '#ff8800',
+        colorEnd: '#2266ff',
+        gravity: 20,
+        noise: 30,
       });
       for (let i = 0; i < count; i++) engine.spawn();
       window.bench = { engine, canvas, wall: [] };
@@ -87,8 +106,10 @@ try {
       return window.bench.wall;
     });
     results[count] = { cpu: median(cpu), wall: median(wall) };
-    console.log(`${count} particles: median frame ${results[count].cpu.toFixed(2)} ms of CPU ` +
-      `(wall clock ${results[count].wall.toFixed(2)} ms)`);
+    console.log(
+      `${count} particles: median frame ${results[count].cpu.toFixed(2)} ms of CPU ` +
+        `(wall clock ${results[count].wall.toFixed(2)} ms)`,
+    );
   }
 
   // The heaviest prewarm the editor allows, while a scene mounts: the longest single slice of it
@@ -100,7 +121,13 @@ try {
     const ctx = canvas.getContext('2d');
     const mountStart = performance.now();
     const engine = new window.ParticleEngine(ctx, {
-      prewarm: true, maxParticles: 5000, emissionRate: 1000, lifetimeMin: 20000, lifetimeMax: 20000, noise: 500, gravity: 100,
+      prewarm: true,
+      maxParticles: 5000,
+      emissionRate: 1000,
+      lifetimeMin: 20000,
+      lifetimeMax: 20000,
+      noise: 500,
+      gravity: 100,
     });
     let longest = performance.now() - mountStart;
     const slice = engine.continuePrewarm.bind(engine);
@@ -118,14 +145,22 @@ try {
     engine.stop();
     return { longest, frames, total };
   });
-  console.log(`prewarm, heaviest editor configuration (5,000 particles, 20 s lifetime, noise): ` +
-    `longest frame slice ${prewarm.longest.toFixed(1)} ms, first drawn frame after ${prewarm.frames} frames ` +
-    `(${prewarm.total.toFixed(0)} ms)`);
+  console.log(
+    `prewarm, heaviest editor configuration (5,000 particles, 20 s lifetime, noise): ` +
+      `longest frame slice ${prewarm.longest.toFixed(1)} ms, first drawn frame after ${prewarm.frames} frames ` +
+      `(${prewarm.total.toFixed(0)} ms)`,
+  );
 
   // Other work on the machine slows every figure here; the load shows how much to trust them.
-  console.log(`load average during the run: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+  console.log(
+    `load average during the run: ${loadavg()
+      .map((l) => l.toFixed(1))
+      .join(' ')}`,
+  );
   const figure = results[5000].cpu;
-  console.log(`5000 particles: ${figure.toFixed(2)} ms median frame (CPU); ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`);
+  console.log(
+    `5000 particles: ${figure.toFixed(2)} ms median frame (CPU); ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`,
+  );
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });

@@ -7,13 +7,13 @@ const AudioManager = (() => {
   const master = ctx.createGain();
   master.connect(ctx.destination);
   const buses = { master };
-  for (const name of ["music", "sfx", "ambient", "voice"]) {
+  for (const name of ['music', 'sfx', 'ambient', 'voice']) {
     buses[name] = ctx.createGain();
     buses[name].connect(master);
   }
 
-  const SETTINGS_KEY = "audioSettings";
-  const BUS_NAMES = ["master", "music", "sfx", "ambient", "voice"];
+  const SETTINGS_KEY = 'audioSettings';
+  const BUS_NAMES = ['master', 'music', 'sfx', 'ambient', 'voice'];
 
   // name → promise of a decoded buffer; one fetch per clip however many plays overlap.
   const clips = new Map();
@@ -23,7 +23,7 @@ const AudioManager = (() => {
 
   // Script markup passes whatever it was given; anything that is not a number means "default".
   function fadeSeconds(fade) {
-    if (fade === undefined || fade === null || fade === "") return 1;
+    if (fade === undefined || fade === null || fade === '') return 1;
     const seconds = Number(fade);
     return Number.isFinite(seconds) ? Math.max(0, seconds) : 1;
   }
@@ -48,7 +48,7 @@ const AudioManager = (() => {
 
   function createTrack(asset, key, bus, crossOrigin) {
     const el = new Audio();
-    if (crossOrigin) el.crossOrigin = "anonymous";
+    if (crossOrigin) el.crossOrigin = 'anonymous';
     el.loop = true;
     el.src = asset.path;
     const source = ctx.createMediaElementSource(el);
@@ -82,65 +82,75 @@ const AudioManager = (() => {
   function releaseTrack(track) {
     track.released = true;
     track.el.pause();
-    track.el.removeAttribute("src");
+    track.el.removeAttribute('src');
     track.el.load();
     track.source.disconnect();
     track.gain.disconnect();
   }
 
   function PlayMusic(name, fade = 1) {
-    log("Play music:", name);
+    log('Play music:', name);
     const seconds = fadeSeconds(fade);
     if (currentMusic && currentMusic.key === name) return;
-    const asset = Assets.Get(name, "audio");
+    const asset = Assets.Get(name, 'audio');
     if (!asset) {
       logWarning(`Music "${name}" not found`);
       return;
     }
     const track = createTrack(asset, name, buses.music, true);
-    startWhenRunning(track, seconds, (t) => t === currentMusic, (error) => logError("Audio Playback Error:", error));
+    startWhenRunning(
+      track,
+      seconds,
+      (t) => t === currentMusic,
+      (error) => logError('Audio Playback Error:', error),
+    );
     if (currentMusic) fadeOutAndRelease(currentMusic, seconds);
     currentMusic = track;
-    dispatch("MusicChanged", asset);
+    dispatch('MusicChanged', asset);
   }
 
   function StopMusic(fade = 1) {
-    log("Stop music");
+    log('Stop music');
     if (!currentMusic) return;
     fadeOutAndRelease(currentMusic, fadeSeconds(fade));
     currentMusic = null;
-    dispatch("MusicStopped", []);
+    dispatch('MusicStopped', []);
   }
 
   function PlayAmbient(name, fade = 1) {
-    log("Play ambient:", name);
+    log('Play ambient:', name);
     const seconds = fadeSeconds(fade);
     if (currentAmbient && currentAmbient.key === name) return;
-    const asset = Assets.Get(name, "audio");
+    const asset = Assets.Get(name, 'audio');
     if (!asset) {
       logWarning(`Ambient "${name}" not found`);
       return;
     }
     const track = createTrack(asset, name, buses.ambient, false);
-    startWhenRunning(track, seconds, (t) => t === currentAmbient, () => {});
+    startWhenRunning(
+      track,
+      seconds,
+      (t) => t === currentAmbient,
+      () => {},
+    );
     if (currentAmbient) fadeOutAndRelease(currentAmbient, seconds);
     currentAmbient = track;
-    dispatch("AmbientChanged", asset);
+    dispatch('AmbientChanged', asset);
   }
 
   function StopAmbient(fade = 1) {
-    log("Stop ambient");
+    log('Stop ambient');
     if (!currentAmbient) return;
     fadeOutAndRelease(currentAmbient, fadeSeconds(fade));
     currentAmbient = null;
-    dispatch("AmbientStopped", []);
+    dispatch('AmbientStopped', []);
   }
 
   // ---- decoded clips (sound effects and voice) ----
 
   function loadClip(name) {
     if (clips.has(name)) return clips.get(name);
-    const asset = Assets.Get(name, "audio");
+    const asset = Assets.Get(name, 'audio');
     if (!asset) return Promise.resolve(null);
     const url = asset.path;
     const loading = fetch(url)
@@ -166,7 +176,7 @@ const AudioManager = (() => {
     const buffer = await loadClip(name);
     if (!buffer) return;
     // Sources started on a suspended context would all sound at once when it unlocks.
-    if (ctx.state !== "running") {
+    if (ctx.state !== 'running') {
       log(`${kind} "${name}" skipped: audio is not running yet`);
       return;
     }
@@ -174,17 +184,17 @@ const AudioManager = (() => {
     source.buffer = buffer;
     source.connect(bus);
     source.start(0);
-    dispatch("SFXPlayed", name);
+    dispatch('SFXPlayed', name);
   }
 
   function PlaySFX(name) {
-    log("Play SFX:", name);
-    return playClip(name, buses.sfx, "SFX");
+    log('Play SFX:', name);
+    return playClip(name, buses.sfx, 'SFX');
   }
 
   function PlayVoice(name) {
-    log("Play voice:", name);
-    return playClip(name, buses.voice, "Voice");
+    log('Play voice:', name);
+    return playClip(name, buses.voice, 'Voice');
   }
 
   function Unload(name) {
@@ -193,18 +203,18 @@ const AudioManager = (() => {
 
   // ---- audio registered at run time ----
 
-  function RegisterAudio(name, url, type = "sfx", options) {
-    Assets.Register(name, "audio", { path: url, type, kind: "audio", key: name, name });
+  function RegisterAudio(name, url, type = 'sfx', options) {
+    Assets.Register(name, 'audio', { path: url, type, kind: 'audio', key: name, name });
     const preload = Boolean(options && options.preload);
-    if (preload && type !== "music" && type !== "ambient") {
-      loadClip(name).catch((error) => logWarning("Audio preload failed:", name, error));
+    if (preload && type !== 'music' && type !== 'ambient') {
+      loadClip(name).catch((error) => logWarning('Audio preload failed:', name, error));
     }
   }
 
-  const RegisterMusic = (name, url) => RegisterAudio(name, url, "music");
-  const RegisterAmbient = (name, url) => RegisterAudio(name, url, "ambient");
-  const RegisterVoice = (name, url) => RegisterAudio(name, url, "voice");
-  const RegisterSFX = (name, url) => RegisterAudio(name, url, "sfx");
+  const RegisterMusic = (name, url) => RegisterAudio(name, url, 'music');
+  const RegisterAmbient = (name, url) => RegisterAudio(name, url, 'ambient');
+  const RegisterVoice = (name, url) => RegisterAudio(name, url, 'voice');
+  const RegisterSFX = (name, url) => RegisterAudio(name, url, 'sfx');
 
   // ---- volumes and settings ----
 
@@ -218,7 +228,7 @@ const AudioManager = (() => {
   }
 
   function ApplySettings(settings) {
-    if (!settings || typeof settings !== "object") return;
+    if (!settings || typeof settings !== 'object') return;
     for (const name of BUS_NAMES) {
       if (settings[name] !== null && settings[name] !== undefined) setBus(name, settings[name]);
     }
@@ -230,7 +240,7 @@ const AudioManager = (() => {
     try {
       localStorage.setItem(SETTINGS_KEY, JSON.stringify(settings));
     } catch (error) {
-      logWarning("Audio settings not saved:", error);
+      logWarning('Audio settings not saved:', error);
     }
   }
 
@@ -262,13 +272,16 @@ const AudioManager = (() => {
   function Unregister(eventName, handler) {
     const list = listeners.get(eventName);
     if (!list) return;
-    listeners.set(eventName, list.filter((h) => h !== handler));
+    listeners.set(
+      eventName,
+      list.filter((h) => h !== handler),
+    );
   }
 
   async function dispatch(eventName, value) {
     const handlers = (listeners.get(eventName) || []).slice();
     for (const handler of handlers) {
-      if (typeof handler !== "function") {
+      if (typeof handler !== 'function') {
         logWarning(`AudioManager: empty handler for "${eventName}"`);
         continue;
       }
@@ -293,11 +306,11 @@ const AudioManager = (() => {
     RegisterAmbient,
     RegisterVoice,
     RegisterSFX,
-    SetMasterVolume: (v) => setBus("master", v),
-    SetMusicVolume: (v) => setBus("music", v),
-    SetSfxVolume: (v) => setBus("sfx", v),
-    SetAmbientVolume: (v) => setBus("ambient", v),
-    SetVoiceVolume: (v) => setBus("voice", v),
+    SetMasterVolume: (v) => setBus('master', v),
+    SetMusicVolume: (v) => setBus('music', v),
+    SetSfxVolume: (v) => setBus('sfx', v),
+    SetAmbientVolume: (v) => setBus('ambient', v),
+    SetVoiceVolume: (v) => setBus('voice', v),
     GetMasterVolume: () => buses.master.gain.value,
     GetMusicVolume: () => buses.music.gain.value,
     GetSfxVolume: () => buses.sfx.gain.value,

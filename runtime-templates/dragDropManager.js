@@ -1,20 +1,20 @@
 // Pointer dragging of scene elements onto drop zones that accept drags by group.
 const DragDropManager = (() => {
-  const HOVER_CLASS = "ox-dragdrop-hover";
+  const HOVER_CLASS = 'ox-dragdrop-hover';
   const zones = new WeakMap();
   // Options of each draggable; registering an element again updates them instead of adding a
   // second set of handlers (which would report every drop twice).
   const draggables = new WeakMap();
 
   function parseGroups(text) {
-    return String(text || "")
-      .split(",")
+    return String(text || '')
+      .split(',')
       .map((group) => group.trim())
-      .filter((group) => group !== "");
+      .filter((group) => group !== '');
   }
 
   function registerDropZone(el, options = {}) {
-    el.dataset.dropzone = "true";
+    el.dataset.dropzone = 'true';
     zones.set(el, {
       acceptGroups: parseGroups(options.acceptGroups),
       onDrop: options.onDrop,
@@ -51,7 +51,8 @@ const DragDropManager = (() => {
 
   function registerDraggable(el, options = {}) {
     const settings = {
-      dragGroup: options.dragGroup !== undefined && options.dragGroup !== null ? String(options.dragGroup) : "",
+      dragGroup:
+        options.dragGroup !== undefined && options.dragGroup !== null ? String(options.dragGroup) : '',
       returnOnInvalidDrop:
         options.dragReturnOnInvalidDrop !== undefined ? Boolean(options.dragReturnOnInvalidDrop) : true,
     };
@@ -60,12 +61,12 @@ const DragDropManager = (() => {
     if (known) return;
 
     el.draggable = false;
-    el.style.touchAction = "none";
+    el.style.touchAction = 'none';
     let drag = null;
 
-    el.addEventListener("dragstart", (e) => e.preventDefault());
+    el.addEventListener('dragstart', (e) => e.preventDefault());
 
-    el.addEventListener("pointerdown", (e) => {
+    el.addEventListener('pointerdown', (e) => {
       if (e.button !== 0 || drag) return;
       drag = {
         pointerId: e.pointerId,
@@ -77,11 +78,11 @@ const DragDropManager = (() => {
         zIndex: el.style.zIndex,
       };
       el.setPointerCapture(e.pointerId);
-      el.style.zIndex = "9999";
+      el.style.zIndex = '9999';
       e.preventDefault();
     });
 
-    el.addEventListener("pointermove", (e) => {
+    el.addEventListener('pointermove', (e) => {
       if (!drag || e.pointerId !== drag.pointerId) return;
       let scaleX = 1;
       let scaleY = 1;
@@ -113,16 +114,16 @@ const DragDropManager = (() => {
       const { dragGroup, returnOnInvalidDrop } = draggables.get(el);
       if (dropAllowed && ended.zoneEl) {
         const zone = zones.get(ended.zoneEl);
-        if (zone && typeof zone.onDrop === "function") zone.onDrop({ dragGroup, el, zoneEl: ended.zoneEl });
+        if (zone && typeof zone.onDrop === 'function') zone.onDrop({ dragGroup, el, zoneEl: ended.zoneEl });
       } else if (returnOnInvalidDrop) {
         el.style.left = `${ended.startLeft}px`;
         el.style.top = `${ended.startTop}px`;
       }
     }
 
-    el.addEventListener("pointerup", (e) => endDrag(e, true));
+    el.addEventListener('pointerup', (e) => endDrag(e, true));
     // An interrupted touch is not a drop: the element goes back as after an invalid drop.
-    el.addEventListener("pointercancel", (e) => endDrag(e, false));
+    el.addEventListener('pointercancel', (e) => endDrag(e, false));
   }
 
   return { registerDropZone, registerDraggable };

@@ -40,7 +40,11 @@ const InputManager = (() => {
     const key = listenerKey(eventName, filtered ? filterOrHandler : undefined);
     const target = filtered ? handler : filterOrHandler;
     const list = listeners.get(key);
-    if (list) listeners.set(key, list.filter((h) => h !== target));
+    if (list)
+      listeners.set(
+        key,
+        list.filter((h) => h !== target),
+      );
   }
 
   function UnregisterAll(eventName, filter) {
@@ -54,7 +58,7 @@ const InputManager = (() => {
     for (const key of keys) {
       const handlers = (listeners.get(key) || []).slice();
       for (const handler of handlers) {
-        if (typeof handler !== "function") continue;
+        if (typeof handler !== 'function') continue;
         try {
           await handler(event);
         } catch (error) {
@@ -64,30 +68,30 @@ const InputManager = (() => {
     }
   }
 
-  window.addEventListener("keydown", (e) => {
+  window.addEventListener('keydown', (e) => {
     if (!e.repeat) heldKeys.add(e.code);
-    dispatch("KeyDown", e.code, { code: e.code, key: e.key, repeat: e.repeat, originalEvent: e });
+    dispatch('KeyDown', e.code, { code: e.code, key: e.key, repeat: e.repeat, originalEvent: e });
   });
 
-  window.addEventListener("keyup", (e) => {
+  window.addEventListener('keyup', (e) => {
     heldKeys.delete(e.code);
-    dispatch("KeyUp", e.code, { code: e.code, key: e.key, originalEvent: e });
+    dispatch('KeyUp', e.code, { code: e.code, key: e.key, originalEvent: e });
   });
 
   // The key-up of a key held while the window loses focus never arrives here.
-  window.addEventListener("blur", () => heldKeys.clear());
-  document.addEventListener("visibilitychange", () => {
+  window.addEventListener('blur', () => heldKeys.clear());
+  document.addEventListener('visibilitychange', () => {
     if (document.hidden) heldKeys.clear();
   });
 
-  window.addEventListener("gamepadconnected", (e) => {
+  window.addEventListener('gamepadconnected', (e) => {
     pressedButtons.set(e.gamepad.index, new Set());
-    dispatch("GamepadConnected", undefined, { gamepadIndex: e.gamepad.index, id: e.gamepad.id });
+    dispatch('GamepadConnected', undefined, { gamepadIndex: e.gamepad.index, id: e.gamepad.id });
   });
 
-  window.addEventListener("gamepaddisconnected", (e) => {
+  window.addEventListener('gamepaddisconnected', (e) => {
     pressedButtons.delete(e.gamepad.index);
-    dispatch("GamepadDisconnected", undefined, { gamepadIndex: e.gamepad.index });
+    dispatch('GamepadDisconnected', undefined, { gamepadIndex: e.gamepad.index });
   });
 
   // Browsers report gamepad buttons only by polling, so edges are found frame by frame.
@@ -103,10 +107,10 @@ const InputManager = (() => {
       pad.buttons.forEach((button, i) => {
         if (button.pressed && !pressed.has(i)) {
           pressed.add(i);
-          dispatch("GamepadButtonDown", i, { gamepadIndex: pad.index, button: i, value: button.value });
+          dispatch('GamepadButtonDown', i, { gamepadIndex: pad.index, button: i, value: button.value });
         } else if (!button.pressed && pressed.has(i)) {
           pressed.delete(i);
-          dispatch("GamepadButtonUp", i, { gamepadIndex: pad.index, button: i });
+          dispatch('GamepadButtonUp', i, { gamepadIndex: pad.index, button: i });
         }
       });
     }

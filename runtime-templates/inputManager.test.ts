@@ -33,7 +33,9 @@ function setup() {
       await settle();
     },
     async key(type: 'keydown' | 'keyup', code: string, repeat = false) {
-      window.dispatchEvent(new window.KeyboardEvent(type, { code, key: code.replace(/^Key/, '').toLowerCase(), repeat }));
+      window.dispatchEvent(
+        new window.KeyboardEvent(type, { code, key: code.replace(/^Key/, '').toLowerCase(), repeat }),
+      );
       await settle();
     },
   };
@@ -42,7 +44,10 @@ function setup() {
 const pad = (index: number, pressed: number[] = []): FakePad => ({
   index,
   id: `Pad ${index}`,
-  buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i), value: pressed.includes(i) ? 1 : 0 })),
+  buttons: Array.from({ length: 17 }, (_, i) => ({
+    pressed: pressed.includes(i),
+    value: pressed.includes(i) ? 1 : 0,
+  })),
 });
 
 type Step = ['down', string, boolean?] | ['up', string] | ['blur'] | ['hide'];
@@ -51,14 +56,30 @@ describe('keyboard', () => {
   it.each<[string, Step[], string[], string[]]>([
     [
       'a held key repeats',
-      [['down', 'Space'], ['down', 'Space', true], ['down', 'Space', true]],
+      [
+        ['down', 'Space'],
+        ['down', 'Space', true],
+        ['down', 'Space', true],
+      ],
       ['Space'],
       ['KeyDown Space false', 'KeyDown Space true', 'KeyDown Space true'],
     ],
-    ['press and release', [['down', 'Space'], ['up', 'Space']], [], ['KeyDown Space false', 'KeyUp Space']],
+    [
+      'press and release',
+      [
+        ['down', 'Space'],
+        ['up', 'Space'],
+      ],
+      [],
+      ['KeyDown Space false', 'KeyUp Space'],
+    ],
     [
       'two keys, one released',
-      [['down', 'KeyA'], ['down', 'KeyB'], ['up', 'KeyA']],
+      [
+        ['down', 'KeyA'],
+        ['down', 'KeyB'],
+        ['up', 'KeyA'],
+      ],
       ['KeyB'],
       ['KeyDown KeyA false', 'KeyDown KeyB false', 'KeyUp KeyA'],
     ],
@@ -67,7 +88,11 @@ describe('keyboard', () => {
   ])('%s', async (_, steps, held, seen) => {
     const { manager, window, key, settle } = setup();
     const events: string[] = [];
-    manager.Register('KeyDown', (e: { name: string; code: string; repeat: boolean }) => void events.push(`${e.name} ${e.code} ${e.repeat}`));
+    manager.Register(
+      'KeyDown',
+      (e: { name: string; code: string; repeat: boolean }) =>
+        void events.push(`${e.name} ${e.code} ${e.repeat}`),
+    );
     manager.Register('KeyUp', (e: { name: string; code: string }) => void events.push(`${e.name} ${e.code}`));
     for (const step of steps) {
       if (step[0] === 'down') await key('keydown', step[1], step[2]);
@@ -90,7 +115,11 @@ describe('keyboard', () => {
       await new Promise((resolve) => setTimeout(resolve, 5));
       calls.push(`any ${e.code}`);
     });
-    manager.Register('KeyDown', 'Space', (e: { originalEvent: { type: string } }) => void calls.push(`space ${e.originalEvent.type}`));
+    manager.Register(
+      'KeyDown',
+      'Space',
+      (e: { originalEvent: { type: string } }) => void calls.push(`space ${e.originalEvent.type}`),
+    );
     manager.Register('KeyDown', 'Enter', () => void calls.push('enter'));
     await key('keydown', 'Space');
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -130,20 +159,26 @@ describe('gamepads', () => {
     const { manager, pads, frame } = setup();
     const downs: string[] = [];
     const ups: string[] = [];
-    manager.Register('GamepadButtonDown', manager.GamepadButton.A, (e: { gamepadIndex: number; button: number; value: number }) =>
-      void downs.push(`${e.gamepadIndex}:${e.button}:${e.value}`),
+    manager.Register(
+      'GamepadButtonDown',
+      manager.GamepadButton.A,
+      (e: { gamepadIndex: number; button: number; value: number }) =>
+        void downs.push(`${e.gamepadIndex}:${e.button}:${e.value}`),
     );
-    manager.Register('GamepadButtonUp', (e: { gamepadIndex: number; button: number }) => void ups.push(`${e.gamepadIndex}:${e.button}`));
+    manager.Register(
+      'GamepadButtonUp',
+      (e: { gamepadIndex: number; button: number }) => void ups.push(`${e.gamepadIndex}:${e.button}`),
+    );
 
     pads.push(pad(0, [0]), null, pad(2, [0, 9]));
     await frame();
     await frame(); // still held: no new edge
     expect(downs).toEqual(['0:0:1', '2:0:1']);
-    expect([manager.IsGamepadButtonDown(0, 0), manager.IsGamepadButtonDown(2, 9), manager.IsGamepadButtonDown(0, 9)]).toEqual([
-      true,
-      true,
-      false,
-    ]);
+    expect([
+      manager.IsGamepadButtonDown(0, 0),
+      manager.IsGamepadButtonDown(2, 9),
+      manager.IsGamepadButtonDown(0, 9),
+    ]).toEqual([true, true, false]);
 
     pads[2] = pad(2);
     await frame();

@@ -2,7 +2,7 @@
 // both run this file, so it is a module that also publishes the class on `window`.
 
 const DEFAULTS = Object.freeze({
-  spawnShape: "rect",
+  spawnShape: 'rect',
   spawnRadius: 100,
   spawnWidth: 100,
   spawnHeight: 100,
@@ -27,10 +27,10 @@ const DEFAULTS = Object.freeze({
   opacityStart: 1,
   opacityEnd: 0,
   rotationSpeed: 0,
-  colorStart: "#ffffff",
-  colorEnd: "#ffffff",
-  sprite: "",
-  blendMode: "normal",
+  colorStart: '#ffffff',
+  colorEnd: '#ffffff',
+  sprite: '',
+  blendMode: 'normal',
 });
 
 const MAX_FRAME_MS = 100;
@@ -46,7 +46,7 @@ const TWO_PI = Math.PI * 2;
 
 /** "#0f0", "00ff00" or "#00FF00" → [r, g, b]; anything else → white. */
 export function parseColor(text) {
-  const match = /^#?([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(typeof text === "string" ? text.trim() : "");
+  const match = /^#?([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(typeof text === 'string' ? text.trim() : '');
   if (!match) return [255, 255, 255];
   let hex = match[1];
   if (hex.length === 3) hex = hex[0] + hex[0] + hex[1] + hex[1] + hex[2] + hex[2];
@@ -215,13 +215,21 @@ export class ParticleEngine {
     const cx = (w * c.spawnOffsetX) / 100;
     const cy = (h * c.spawnOffsetY) / 100;
     const p = this.spare.pop() || {
-      x: 0, y: 0, vx: 0, vy: 0, age: 0, life: 0, rotation: 0, noisePhaseX: 0, noisePhaseY: 0,
+      x: 0,
+      y: 0,
+      vx: 0,
+      vy: 0,
+      age: 0,
+      life: 0,
+      rotation: 0,
+      noisePhaseX: 0,
+      noisePhaseY: 0,
     };
 
-    if (c.spawnShape === "point") {
+    if (c.spawnShape === 'point') {
       p.x = cx;
       p.y = cy;
-    } else if (c.spawnShape === "circle") {
+    } else if (c.spawnShape === 'circle') {
       const r = ((Math.min(w, h) / 2) * c.spawnRadius) / 100;
       const angle = Math.random() * TWO_PI;
       const distance = Math.sqrt(Math.random()) * r;
@@ -260,7 +268,7 @@ export class ParticleEngine {
     const c = this.config;
     const ctx = this.ctx;
     ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
-    ctx.globalCompositeOperation = c.blendMode === "add" ? "lighter" : "source-over";
+    ctx.globalCompositeOperation = c.blendMode === 'add' ? 'lighter' : 'source-over';
     const sprite = this.sprite && this.sprite.complete && this.sprite.naturalWidth > 0 ? this.sprite : null;
     const rotate = c.rotationSpeed !== 0;
     const [r0, g0, b0] = this.startColor;
@@ -299,8 +307,8 @@ export class ParticleEngine {
       ctx.fill();
     }
     ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = "source-over";
+    ctx.globalCompositeOperation = 'source-over';
   }
 }
 
-if (typeof window !== "undefined") window.ParticleEngine = ParticleEngine;
+if (typeof window !== 'undefined') window.ParticleEngine = ParticleEngine;

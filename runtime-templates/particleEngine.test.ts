@@ -7,9 +7,23 @@ type Call = [string, ...unknown[]];
 
 function recordingContext(width = 200, height = 200) {
   const calls: Call[] = [];
-  const state: Record<string, unknown> = { fillStyle: '#000', globalAlpha: 1, globalCompositeOperation: 'source-over' };
+  const state: Record<string, unknown> = {
+    fillStyle: '#000',
+    globalAlpha: 1,
+    globalCompositeOperation: 'source-over',
+  };
   const ctx: Record<string, unknown> = { canvas: { width, height }, calls };
-  for (const method of ['clearRect', 'save', 'restore', 'translate', 'rotate', 'beginPath', 'arc', 'fill', 'drawImage']) {
+  for (const method of [
+    'clearRect',
+    'save',
+    'restore',
+    'translate',
+    'rotate',
+    'beginPath',
+    'arc',
+    'fill',
+    'drawImage',
+  ]) {
     ctx[method] = (...args: unknown[]) => void calls.push([method, ...args]);
   }
   for (const prop of Object.keys(state)) {
@@ -34,7 +48,8 @@ function discs(calls: Call[]) {
   for (const [name, ...args] of calls) {
     if (name === 'save') at = [0, 0];
     if (name === 'translate') at = [at[0]! + (args[0] as number), at[1]! + (args[1] as number)];
-    if (name === 'arc') centre = [at[0]! + (args[0] as number), at[1]! + (args[1] as number), args[2] as number];
+    if (name === 'arc')
+      centre = [at[0]! + (args[0] as number), at[1]! + (args[1] as number), args[2] as number];
     if (name === '=fillStyle') fill = args[0];
     if (name === '=globalAlpha') alpha = args[0];
     if (name === 'fill') out.push({ x: centre[0]!, y: centre[1]!, r: centre[2]!, fill, alpha });
@@ -93,26 +108,55 @@ describe('spawning', () => {
       what: 'defaults on 200×200: anywhere, rising within ±15° of up',
       config: {},
       size: [200, 200],
-      x: [0, 200], y: [0, 200], angle: [-105, -75], speed: [20, 60], life: [1000, 2000],
+      x: [0, 200],
+      y: [0, 200],
+      angle: [-105, -75],
+      speed: [20, 60],
+      life: [1000, 2000],
     },
     {
       what: 'a circle of radius 50 % on 400×200',
       config: { spawnShape: 'circle', spawnRadius: 50 },
       size: [400, 200],
       within: { cx: 200, cy: 100, r: 50 },
-      angle: [-105, -75], speed: [20, 60], life: [1000, 2000],
+      angle: [-105, -75],
+      speed: [20, 60],
+      life: [1000, 2000],
     },
     {
       what: 'a point off centre, shooting right with a full circle of spread',
-      config: { spawnShape: 'point', spawnOffsetX: 25, spawnOffsetY: 75, direction: 0, spread: 360, speedMin: 5, speedMax: 5 },
+      config: {
+        spawnShape: 'point',
+        spawnOffsetX: 25,
+        spawnOffsetY: 75,
+        direction: 0,
+        spread: 360,
+        speedMin: 5,
+        speedMax: 5,
+      },
       size: [200, 100],
-      x: [50, 50], y: [75, 75], angle: [-180, 180], speed: [5, 5], life: [1000, 2000],
+      x: [50, 50],
+      y: [75, 75],
+      angle: [-180, 180],
+      speed: [5, 5],
+      life: [1000, 2000],
     },
     {
       what: 'a narrow band near the bottom',
-      config: { spawnWidth: 50, spawnHeight: 10, spawnOffsetX: 20, spawnOffsetY: 80, lifetimeMin: 300, lifetimeMax: 300 },
+      config: {
+        spawnWidth: 50,
+        spawnHeight: 10,
+        spawnOffsetX: 20,
+        spawnOffsetY: 80,
+        lifetimeMin: 300,
+        lifetimeMax: 300,
+      },
       size: [300, 300],
-      x: [-15, 135], y: [225, 255], angle: [-105, -75], speed: [20, 60], life: [300, 300],
+      x: [-15, 135],
+      y: [225, 255],
+      angle: [-105, -75],
+      speed: [20, 60],
+      life: [300, 300],
     },
   ])('$what', ({ config, size, x, y, within, angle, speed, life }) => {
     for (const r of [0, 0.5, 0.999999]) {
@@ -120,8 +164,8 @@ describe('spawning', () => {
       const { engine } = make({ ...config, autoplay: false }, size[0], size[1]);
       engine.burst(1);
       const p = engine.particles[0];
-      if (x) expect(p.x).toBeGreaterThanOrEqual(x[0]!), expect(p.x).toBeLessThanOrEqual(x[1]!);
-      if (y) expect(p.y).toBeGreaterThanOrEqual(y[0]!), expect(p.y).toBeLessThanOrEqual(y[1]!);
+      if (x) (expect(p.x).toBeGreaterThanOrEqual(x[0]!), expect(p.x).toBeLessThanOrEqual(x[1]!));
+      if (y) (expect(p.y).toBeGreaterThanOrEqual(y[0]!), expect(p.y).toBeLessThanOrEqual(y[1]!));
       if (within) expect(Math.hypot(p.x - within.cx, p.y - within.cy)).toBeLessThanOrEqual(within.r + 1e-9);
       const heading = (Math.atan2(p.vy, p.vx) * 180) / Math.PI;
       expect(heading).toBeGreaterThanOrEqual(angle[0]! - 1e-9);
@@ -149,7 +193,15 @@ describe('spawning', () => {
     advance(1000);
     expect(engine.particles).toHaveLength(7);
 
-    const slow = make({ emissionRate: 100, lifetimeMin: 60000, lifetimeMax: 60000, speedMin: 10, speedMax: 10, spread: 0, spawnShape: 'point' }).engine;
+    const slow = make({
+      emissionRate: 100,
+      lifetimeMin: 60000,
+      lifetimeMax: 60000,
+      speedMin: 10,
+      speedMax: 10,
+      spread: 0,
+      spawnShape: 'point',
+    }).engine;
     advance(10_000, 10_000); // one frame after a ten-second stall
     expect(slow.particles).toHaveLength(10);
     // The oldest particle has moved for 100 ms at 10 px/s, not for ten seconds.
@@ -200,7 +252,13 @@ describe('running', () => {
     // Every reading of the clock costs a millisecond here, so the prewarm runs out of its slice.
     vi.spyOn(performance, 'now').mockImplementation(() => (now += 1));
     const step = vi.spyOn(ParticleEngine.prototype, 'step');
-    const { engine, ctx } = make({ prewarm: true, lifetimeMin: 20000, lifetimeMax: 20000, emissionRate: 5, burstCount: 5 });
+    const { engine, ctx } = make({
+      prewarm: true,
+      lifetimeMin: 20000,
+      lifetimeMax: 20000,
+      emissionRate: 5,
+      burstCount: 5,
+    });
     expect(step.mock.calls.length).toBeLessThanOrEqual(8);
     engine.burst();
 
@@ -243,7 +301,8 @@ describe('running', () => {
 
     expect(engine.particles).toHaveLength(expected.length);
     engine.particles.forEach((p: Record<string, number>, i: number) => {
-      for (const field of ['x', 'y', 'vy', 'age', 'rotation']) expect(p[field]).toBeCloseTo(expected[i][field], 6);
+      for (const field of ['x', 'y', 'vy', 'age', 'rotation'])
+        expect(p[field]).toBeCloseTo(expected[i][field], 6);
     });
   });
 
@@ -265,7 +324,16 @@ describe('running', () => {
 describe('drawing', () => {
   /** One particle at the canvas centre, drawn at the given fraction of its life. */
   function drawAt(t: number, config: Record<string, unknown>) {
-    const { engine, ctx } = make({ autoplay: false, loop: false, spawnShape: 'point', lifetimeMin: 1000, lifetimeMax: 1000, speedMin: 0, speedMax: 0, ...config });
+    const { engine, ctx } = make({
+      autoplay: false,
+      loop: false,
+      spawnShape: 'point',
+      lifetimeMin: 1000,
+      lifetimeMax: 1000,
+      speedMin: 0,
+      speedMax: 0,
+      ...config,
+    });
     engine.burst(1);
     engine.step(t * 1000);
     ctx.calls.length = 0;
@@ -299,15 +367,27 @@ describe('drawing', () => {
 
   it('draws a loaded sprite as a square centred on the particle, turned only when spinning, and discs until then', () => {
     const images: { src: string; complete: boolean; naturalWidth: number }[] = [];
-    vi.stubGlobal('Image', class {
-      src = '';
-      complete = false;
-      naturalWidth = 0;
-      constructor() {
-        images.push(this);
-      }
-    });
-    const sparks = { autoplay: false, loop: false, spawnShape: 'point', sprite: 'assets/images/spark.png', speedMin: 0, speedMax: 0, lifetimeMin: 1000, lifetimeMax: 1000 };
+    vi.stubGlobal(
+      'Image',
+      class {
+        src = '';
+        complete = false;
+        naturalWidth = 0;
+        constructor() {
+          images.push(this);
+        }
+      },
+    );
+    const sparks = {
+      autoplay: false,
+      loop: false,
+      spawnShape: 'point',
+      sprite: 'assets/images/spark.png',
+      speedMin: 0,
+      speedMax: 0,
+      lifetimeMin: 1000,
+      lifetimeMax: 1000,
+    };
     const { engine, ctx } = make(sparks);
     expect(images[0]!.src).toBe('assets/images/spark.png');
     engine.burst(1);

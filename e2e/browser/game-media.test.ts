@@ -19,7 +19,8 @@ function toneWav(seconds: number, rate = 8000): Buffer {
   wav.writeUInt16LE(16, 34);
   wav.write('data', 36);
   wav.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i++) wav.writeInt16LE(Math.round(3000 * Math.sin((2 * Math.PI * 440 * i) / rate)), 44 + i * 2);
+  for (let i = 0; i < samples; i++)
+    wav.writeInt16LE(Math.round(3000 * Math.sin((2 * Math.PI * 440 * i) / rate)), 44 + i * 2);
   return wav;
 }
 
@@ -45,7 +46,9 @@ describe('game media managers in Chromium', () => {
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
     const wav = toneWav(0.5);
-    await page.route('**/assets/audio/**/*.wav', (route) => route.fulfill({ body: wav, contentType: 'audio/wav' }));
+    await page.route('**/assets/audio/**/*.wav', (route) =>
+      route.fulfill({ body: wav, contentType: 'audio/wav' }),
+    );
     await page.goto(server.url);
     return { page, cdp: await page.context().newCDPSession(page), errors };
   }
@@ -75,7 +78,10 @@ describe('game media managers in Chromium', () => {
     );
     await new Promise((resolve) => setTimeout(resolve, 500));
     expect(
-      await evaluateUngestured(cdp, `({ state: AudioManager.ctx.state, requests: playRequests.length, played: window.played })`),
+      await evaluateUngestured(
+        cdp,
+        `({ state: AudioManager.ctx.state, requests: playRequests.length, played: window.played })`,
+      ),
     ).toEqual({ state: 'suspended', requests: 0, played: [] });
     expect(await evaluateUngestured<string[]>(cdp, 'logLines.map(([, text]) => text)')).toContain(
       'SFX "blip" skipped: audio is not running yet',
@@ -84,8 +90,9 @@ describe('game media managers in Chromium', () => {
     await page.mouse.click(600, 500);
     await expect.poll(() => page.evaluate('AudioManager.ctx.state'), patience).toBe('running');
     await expect
-      .poll(() =>
-        page.evaluate(`playRequests.map((el) => ({
+      .poll(
+        () =>
+          page.evaluate(`playRequests.map((el) => ({
           src: el.src.replace(/^.*\\/assets/, "assets"),
           playing: !el.paused && el.currentTime > 0,
         }))`),
@@ -106,14 +113,60 @@ describe('game media managers in Chromium', () => {
   // coin centre (75, 75), stone centre (75, 225), zone accepting "key, coin" centre (300, 75),
   // zone accepting only "key" centre (300, 200).
   it.each([
-    { what: 'drops on a zone that accepts its group', id: 'coin', from: [75, 75], to: [300, 75], end: 'up', hover: ['zone-both'], drops: [{ group: 'coin', el: 'coin', zone: 'zone-both' }], at: [550, 100] },
-    { what: 'returns from a zone of another group', id: 'coin', from: [75, 75], to: [300, 200], end: 'up', hover: [], drops: [], at: [100, 100] },
-    { what: 'returns from empty stage', id: 'coin', from: [75, 75], to: [450, 300], end: 'up', hover: [], drops: [], at: [100, 100] },
-    { what: 'stays where released when returning is off', id: 'stone', from: [75, 225], to: [150, 300], end: 'up', hover: [], drops: [], at: [250, 550] },
-    { what: 'returns when the pointer is cancelled over a zone', id: 'coin', from: [75, 75], to: [300, 75], end: 'cancel', hover: ['zone-both'], drops: [], at: [100, 100] },
+    {
+      what: 'drops on a zone that accepts its group',
+      id: 'coin',
+      from: [75, 75],
+      to: [300, 75],
+      end: 'up',
+      hover: ['zone-both'],
+      drops: [{ group: 'coin', el: 'coin', zone: 'zone-both' }],
+      at: [550, 100],
+    },
+    {
+      what: 'returns from a zone of another group',
+      id: 'coin',
+      from: [75, 75],
+      to: [300, 200],
+      end: 'up',
+      hover: [],
+      drops: [],
+      at: [100, 100],
+    },
+    {
+      what: 'returns from empty stage',
+      id: 'coin',
+      from: [75, 75],
+      to: [450, 300],
+      end: 'up',
+      hover: [],
+      drops: [],
+      at: [100, 100],
+    },
+    {
+      what: 'stays where released when returning is off',
+      id: 'stone',
+      from: [75, 225],
+      to: [150, 300],
+      end: 'up',
+      hover: [],
+      drops: [],
+      at: [250, 550],
+    },
+    {
+      what: 'returns when the pointer is cancelled over a zone',
+      id: 'coin',
+      from: [75, 75],
+      to: [300, 75],
+      end: 'cancel',
+      hover: ['zone-both'],
+      drops: [],
+      at: [100, 100],
+    },
   ])('drags on a half-scale stage: $what', async ({ id, from, to, end, hover, drops, at }) => {
     const { page, errors } = await openFixture();
-    const hovered = () => page.evaluate(() => [...document.querySelectorAll('.ox-dragdrop-hover')].map((el) => el.id));
+    const hovered = () =>
+      page.evaluate(() => [...document.querySelectorAll('.ox-dragdrop-hover')].map((el) => el.id));
     await page.mouse.move(from[0]!, from[1]!);
     await page.mouse.down();
     await page.mouse.move(to[0]!, to[1]!, { steps: 5 });
@@ -125,13 +178,21 @@ describe('game media managers in Chromium', () => {
     expect(await hovered()).toEqual(hover);
 
     if (end === 'cancel') {
-      await page.locator(`#${id}`).evaluate((el) => el.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })));
+      await page
+        .locator(`#${id}`)
+        .evaluate((el) =>
+          el.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })),
+        );
     }
     await page.mouse.up();
 
     expect(await page.evaluate(() => (window as unknown as { drops: unknown[] }).drops)).toEqual(drops);
     expect(await hovered()).toEqual([]);
-    expect(await page.locator(`#${id}`).evaluate((el: HTMLElement) => [el.offsetLeft, el.offsetTop, el.style.zIndex])).toEqual([...at, '']);
+    expect(
+      await page
+        .locator(`#${id}`)
+        .evaluate((el: HTMLElement) => [el.offsetLeft, el.offsetTop, el.style.zIndex]),
+    ).toEqual([...at, '']);
     expect(errors).toEqual([]);
     await page.close();
   });
@@ -148,9 +209,17 @@ describe('game media managers in Chromium', () => {
       });
 
     await page.evaluate(() => {
-      const w = window as unknown as { sparks: { frame: unknown }; engineFrames: number; ParticleEngine: new (ctx: unknown, config: unknown) => { frame: unknown } };
+      const w = window as unknown as {
+        sparks: { frame: unknown };
+        engineFrames: number;
+        ParticleEngine: new (ctx: unknown, config: unknown) => { frame: unknown };
+      };
       const canvas = document.getElementById('sparks') as HTMLCanvasElement;
-      w.sparks = new w.ParticleEngine(canvas.getContext('2d'), { emissionRate: 100, prewarm: true, colorStart: '#f80' });
+      w.sparks = new w.ParticleEngine(canvas.getContext('2d'), {
+        emissionRate: 100,
+        prewarm: true,
+        colorStart: '#f80',
+      });
       // Counts the frames this engine asks for, beside the other loops on the page.
       w.engineFrames = 0;
       const request = window.requestAnimationFrame.bind(window);
@@ -168,9 +237,13 @@ describe('game media managers in Chromium', () => {
     await page.evaluate(() => (window as unknown as { sparks: { stop(): void } }).sparks.stop());
     expect(await opaquePixels()).toBe(0);
     await page.evaluate(() => document.getElementById('sparks')!.remove());
-    const framesAtStop = await page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames);
+    const framesAtStop = await page.evaluate(
+      () => (window as unknown as { engineFrames: number }).engineFrames,
+    );
     await page.waitForTimeout(300);
-    expect(await page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames)).toBe(framesAtStop);
+    expect(await page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames)).toBe(
+      framesAtStop,
+    );
     expect(errors).toEqual([]);
     await page.close();
   });

@@ -17,7 +17,9 @@ const types: Record<string, string> = {
  * Serves folders on a free loopback port, each under its URL prefix ("/" and "/runtime/", say).
  * Paths that would leave their folder are refused.
  */
-export async function serveFolders(mounts: Record<string, string>): Promise<{ url: string; close(): Promise<void> }> {
+export async function serveFolders(
+  mounts: Record<string, string>,
+): Promise<{ url: string; close(): Promise<void> }> {
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://localhost').pathname);

@@ -6,7 +6,10 @@ type Automation = { type: 'set' | 'ramp'; value: number; time: number };
 
 export class FakeParam {
   events: Automation[] = [];
-  constructor(private readonly context: FakeAudioContext, private intrinsic = 1) {}
+  constructor(
+    private readonly context: FakeAudioContext,
+    private intrinsic = 1,
+  ) {}
 
   get value(): number {
     return this.valueAt(this.context.currentTime);

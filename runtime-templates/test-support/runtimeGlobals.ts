@@ -26,7 +26,10 @@ export function makeAssets(manifest: ManifestEntry[]) {
 /** log, logWarning and logError that remember what they were given. */
 export function recordingLog() {
   const lines: { level: string; args: unknown[] }[] = [];
-  const at = (level: string) => (...args: unknown[]) => void lines.push({ level, args });
+  const at =
+    (level: string) =>
+    (...args: unknown[]) =>
+      void lines.push({ level, args });
   return {
     lines,
     texts: (level: string) => lines.filter((l) => l.level === level).map((l) => l.args.join(' ')),
