@@ -95,6 +95,11 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
+function expectWithin(value: number, [min, max]: number[]) {
+  expect(value).toBeGreaterThanOrEqual(min! - 1e-9);
+  expect(value).toBeLessThanOrEqual(max! + 1e-9);
+}
+
 const make = (config: Record<string, unknown>, width = 200, height = 200) => {
   const ctx = recordingContext(width, height);
   return { ctx, engine: new ParticleEngine(ctx, config) };
@@ -164,16 +169,12 @@ describe('spawning', () => {
       const { engine } = make({ ...config, autoplay: false }, size[0], size[1]);
       engine.burst(1);
       const p = engine.particles[0];
-      if (x) (expect(p.x).toBeGreaterThanOrEqual(x[0]!), expect(p.x).toBeLessThanOrEqual(x[1]!));
-      if (y) (expect(p.y).toBeGreaterThanOrEqual(y[0]!), expect(p.y).toBeLessThanOrEqual(y[1]!));
-      if (within) expect(Math.hypot(p.x - within.cx, p.y - within.cy)).toBeLessThanOrEqual(within.r + 1e-9);
-      const heading = (Math.atan2(p.vy, p.vx) * 180) / Math.PI;
-      expect(heading).toBeGreaterThanOrEqual(angle[0]! - 1e-9);
-      expect(heading).toBeLessThanOrEqual(angle[1]! + 1e-9);
-      expect(Math.hypot(p.vx, p.vy)).toBeGreaterThanOrEqual(speed[0]! - 1e-9);
-      expect(Math.hypot(p.vx, p.vy)).toBeLessThanOrEqual(speed[1]! + 1e-9);
-      expect(p.life).toBeGreaterThanOrEqual(life[0]!);
-      expect(p.life).toBeLessThanOrEqual(life[1]!);
+      if (x) expectWithin(p.x, x);
+      if (y) expectWithin(p.y, y);
+      if (within) expectWithin(Math.hypot(p.x - within.cx, p.y - within.cy), [0, within.r]);
+      expectWithin((Math.atan2(p.vy, p.vx) * 180) / Math.PI, angle);
+      expectWithin(Math.hypot(p.vx, p.vy), speed);
+      expectWithin(p.life, life);
       engine.stop();
     }
   });
