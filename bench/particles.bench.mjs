@@ -1,48 +1,26 @@
 // Frame cost of the particle engine in headless Chromium: one engine on an 800×600 canvas at 200,
 // 1,000 and 5,000 live particles, median of (step + draw + raster flush) per frame, in CPU time
-// of the page's main thread. The anchor is
-// the frame budget we hold it to: 8 ms for 5,000 particles on this machine. Also reports the
-// prewarm of the heaviest configuration the editor allows, which runs while a scene mounts.
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+// of the page's main thread. The anchor is the frame budget we hold it to: 8 ms for 5,000
+// particles on this machine. Also reports the prewarm of the heaviest configuration the editor
+// allows, which runs while a scene mounts.
+import { mkdtempSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 
 const GOAL_MS = 8;
 const SIZES = [200, 1000, 5000];
 
-const page = `<!doctype html><script type="module" src="/particleEngine.js"></script>`;
-
-const server = createServer((req, res) => {
-  if (req.url === '/particleEngine.js') {
-    res
-      .writeHead(200, { 'Content-Type': 'text/javascript' })
-      .end(readFileSync('runtime-templates/particleEngine.js'));
-  } else {
-    res.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
-  }
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-
 const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
 const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium',
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
+  executablePath: chromiumPath,
+  args: chromiumFlags,
 });
 
 try {
   const tab = await browser.newPage();
-  await tab.goto(`http://127.0.0.1:${server.address().port}/`);
+  await tab.addScriptTag({ path: 'runtime-templates/managers/particleEngine.js', type: 'module' });
   await tab.waitForFunction(() => typeof window.ParticleEngine === 'function');
 
   // Wall-clock time on this shared two-core machine swings with whatever else runs, so each frame
@@ -164,5 +142,4 @@ try {
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
-  server.close();
 }

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { launchChromium, type Session } from '../support/browser';
-import { serveFolders } from '../support/static';
+import { serveFolder } from '../support/staticServer.mjs';
 
 /** A mono 16-bit WAV of a quiet sine tone. */
 function toneWav(seconds: number, rate = 8000): Buffer {
@@ -28,11 +28,12 @@ function toneWav(seconds: number, rate = 8000): Buffer {
 const patience = { timeout: 15_000 };
 
 describe('game media managers in Chromium', () => {
-  let server: Awaited<ReturnType<typeof serveFolders>>;
+  let server: Awaited<ReturnType<typeof serveFolder>>;
   let browser: Session;
 
   beforeAll(async () => {
-    server = await serveFolders({ '/': 'e2e/fixtures/media', '/runtime/': 'runtime-templates' });
+    // The fixture page loads the runtime files from where they live in the repository.
+    server = await serveFolder('.');
     // Playwright lets audio start without a gesture by default; a player's browser does not.
     browser = await launchChromium({ ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'] });
   });
@@ -49,7 +50,7 @@ describe('game media managers in Chromium', () => {
     await page.route('**/assets/audio/**/*.wav', (route) =>
       route.fulfill({ body: wav, contentType: 'audio/wav' }),
     );
-    await page.goto(server.url);
+    await page.goto(`${server.url}e2e/fixtures/media/index.html`);
     return { page, cdp: await page.context().newCDPSession(page), errors };
   }
 

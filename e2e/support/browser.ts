@@ -2,21 +2,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type BrowserContext } from 'playwright-core';
+import { chromiumFlags as flags, chromiumPath } from './chromium.mjs';
 
-/** Debian's Chromium; browsers cannot be downloaded on our machines. */
-export const chromiumPath = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
-
-// Without the networking flags Chromium keeps dialling Google's hosts, which this network refuses.
-const flags = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
+export { chromiumPath };
 
 export interface Session {
   context: BrowserContext;

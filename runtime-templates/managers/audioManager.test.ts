@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadRuntimeScript } from './test-support/loadScript';
-import { FakeAudioContext, FakeMediaElement, memoryStorage } from './test-support/fakeAudio';
-import { makeAssets, recordingLog, type ManifestEntry } from './test-support/runtimeGlobals';
+import { loadRuntimeScript } from '../testing/loadScript';
+import { FakeAudioContext, FakeMediaElement, memoryStorage } from '../testing/fakeAudio';
+import { makeAssets, recordingLog, type ManifestEntry } from '../testing/runtimeGlobals';
 
 const audio = (key: string, folder = 'music'): ManifestEntry => ({
   name: `${key}.ogg`,
@@ -25,7 +25,7 @@ function setup({ storage = memoryStorage(), fetch = vi.fn(okFetch) } = {}) {
   FakeMediaElement.created = [];
   const logs = recordingLog();
   const Assets = makeAssets(manifest);
-  const manager = loadRuntimeScript('audioManager.js', 'AudioManager', {
+  const manager = loadRuntimeScript('managers/audioManager.js', 'AudioManager', {
     window: { AudioContext: FakeAudioContext },
     Audio: FakeMediaElement,
     localStorage: storage,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Window } from 'happy-dom';
-import { loadRuntimeScript } from './test-support/loadScript';
-import { recordingLog } from './test-support/runtimeGlobals';
+import { loadRuntimeScript } from '../testing/loadScript';
+import { recordingLog } from '../testing/runtimeGlobals';
 
 interface FakePad {
   index: number;
@@ -13,7 +13,7 @@ function setup() {
   const window = new Window();
   const frames: FrameRequestCallback[] = [];
   const pads: (FakePad | null)[] = [];
-  const manager = loadRuntimeScript('inputManager.js', 'InputManager', {
+  const manager = loadRuntimeScript('managers/inputManager.js', 'InputManager', {
     window,
     document: window.document,
     navigator: { getGamepads: () => pads },
