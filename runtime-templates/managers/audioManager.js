@@ -2,13 +2,16 @@
 // ambient loops with cross-fades, and decoded one-shot clips for sound effects and voice.
 const AudioManager = (() => {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-  const ctx = new AudioContextClass();
+  // Without Web Audio the game still runs, silently: `ctx` is null, nothing plays, and the
+  // volumes are kept so that settings screens keep working.
+  const ctx = AudioContextClass ? new AudioContextClass() : null;
+  const createBus = () => (ctx ? ctx.createGain() : { gain: { value: 1 }, connect() {} });
 
-  const master = ctx.createGain();
-  master.connect(ctx.destination);
+  const master = createBus();
+  if (ctx) master.connect(ctx.destination);
   const buses = { master };
   for (const name of ['music', 'sfx', 'ambient', 'voice']) {
-    buses[name] = ctx.createGain();
+    buses[name] = createBus();
     buses[name].connect(master);
   }
 
@@ -90,6 +93,7 @@ const AudioManager = (() => {
 
   function PlayMusic(name, fade = 1) {
     log('Play music:', name);
+    if (!ctx) return;
     const seconds = fadeSeconds(fade);
     if (currentMusic && currentMusic.key === name) return;
     const asset = Assets.Get(name, 'audio');
@@ -119,6 +123,7 @@ const AudioManager = (() => {
 
   function PlayAmbient(name, fade = 1) {
     log('Play ambient:', name);
+    if (!ctx) return;
     const seconds = fadeSeconds(fade);
     if (currentAmbient && currentAmbient.key === name) return;
     const asset = Assets.Get(name, 'audio');
@@ -173,6 +178,7 @@ const AudioManager = (() => {
   }
 
   async function playClip(name, bus, kind) {
+    if (!ctx) return;
     const buffer = await loadClip(name);
     if (!buffer) return;
     // Sources started on a suspended context would all sound at once when it unlocks.
@@ -206,7 +212,7 @@ const AudioManager = (() => {
   function RegisterAudio(name, url, type = 'sfx', options) {
     Assets.Register(name, 'audio', { path: url, type, kind: 'audio', key: name, name });
     const preload = Boolean(options && options.preload);
-    if (preload && type !== 'music' && type !== 'ambient') {
+    if (preload && ctx && type !== 'music' && type !== 'ambient') {
       loadClip(name).catch((error) => logWarning('Audio preload failed:', name, error));
     }
   }

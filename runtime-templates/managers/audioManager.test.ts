@@ -21,12 +21,16 @@ const manifest = [
 type Fetch = (url: string) => Promise<{ ok: boolean; status?: number; arrayBuffer(): Promise<ArrayBuffer> }>;
 const okFetch: Fetch = async () => ({ ok: true, arrayBuffer: async () => new ArrayBuffer(8) });
 
-function setup({ storage = memoryStorage(), fetch = vi.fn(okFetch) } = {}) {
+function setup({
+  storage = memoryStorage(),
+  fetch = vi.fn(okFetch),
+  window = { AudioContext: FakeAudioContext } as object,
+} = {}) {
   FakeMediaElement.created = [];
   const logs = recordingLog();
   const Assets = makeAssets(manifest);
   const manager = loadRuntimeScript('managers/audioManager.js', 'AudioManager', {
-    window: { AudioContext: FakeAudioContext },
+    window,
     Audio: FakeMediaElement,
     localStorage: storage,
     fetch,
@@ -38,7 +42,7 @@ function setup({ storage = memoryStorage(), fetch = vi.fn(okFetch) } = {}) {
   for (const name of ['MusicChanged', 'MusicStopped', 'AmbientChanged', 'AmbientStopped', 'SFXPlayed']) {
     manager.Register(name, (value: unknown, extra: unknown) => void events.push([name, value, extra]));
   }
-  const [master, music, sfx, ambient, voice] = ctx.gains;
+  const [master, music, sfx, ambient, voice] = ctx?.gains ?? [];
   return {
     manager,
     ctx,
@@ -403,4 +407,21 @@ describe('events', () => {
     expect(order).toEqual(['slow start', 'slow end', 'fast']);
     expect(logs.texts('warn')).toEqual(['AudioManager: empty handler for "MusicChanged"']);
   });
+});
+
+it('runs silently without Web Audio, keeping the volumes', async () => {
+  const storage = memoryStorage({ audioSettings: '{"music":0.4}' });
+  const { manager, fetch, events } = setup({ storage, window: {} });
+  expect(manager.ctx).toBeNull();
+  manager.LoadSettings();
+  manager.SetSfxVolume(2);
+  expect([manager.GetMusicVolume(), manager.GetSfxVolume()]).toEqual([0.4, 1]);
+  manager.PlayMusic('forest');
+  manager.PlayAmbient('rain');
+  manager.StopMusic();
+  await manager.PlaySFX('click');
+  manager.RegisterAudio('ding', 'ding.wav', 'sfx', { preload: true });
+  expect(FakeMediaElement.created).toEqual([]);
+  expect(fetch).not.toHaveBeenCalled();
+  expect(events).toEqual([]);
 });
