@@ -228,6 +228,34 @@ describe('spawning', () => {
 });
 
 describe('running', () => {
+  it('accelerates before moving (semi-implicit steps) and spins at rotationSpeed', () => {
+    vi.spyOn(Math, 'random').mockReturnValue(0);
+    // One particle at the centre, heading right at 10 px/s, under a gravity of 100 px/s².
+    const { engine } = make({
+      autoplay: false,
+      loop: false,
+      spawnShape: 'point',
+      direction: 0,
+      spread: 0,
+      speedMin: 10,
+      speedMax: 10,
+      gravity: 100,
+      rotationSpeed: 90,
+      lifetimeMin: 10000,
+      lifetimeMax: 10000,
+    });
+    engine.burst(1);
+    const positions = [0, 1].map(() => {
+      engine.step(500);
+      const { x, y, vy, rotation } = engine.particles[0];
+      return { x, y, vy, rotation };
+    });
+    expect(positions).toEqual([
+      { x: 105, y: 125, vy: 50, rotation: 45 },
+      { x: 110, y: 175, vy: 100, rotation: 90 },
+    ]);
+  });
+
   it('prewarms a loop to its steady state before the first frame, and only a loop', () => {
     const steady = make({ prewarm: true }).engine;
     // 20 per second living 1–2 s: about 30 alive, of all ages.
