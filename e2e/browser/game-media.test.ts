@@ -66,7 +66,7 @@ describe('game media managers in Chromium', () => {
     return result.value as T;
   }
 
-  it('keeps the context suspended until a click, then starts the waiting music and ambient', async () => {
+  it('keeps the context suspended until a click, then starts the waiting music, ambient and the click sound', async () => {
     const { page, cdp, errors } = await openFixture();
     await evaluateUngestured(
       cdp,
@@ -75,7 +75,9 @@ describe('game media managers in Chromium', () => {
        AudioManager.RegisterAmbient("rain", "assets/audio/ambient/rain.wav");
        AudioManager.PlayMusic("tone", 0.2);
        AudioManager.PlayAmbient("rain", 0.2);
-       AudioManager.PlaySFX("blip")`,
+       AudioManager.PlaySFX("blip");
+       // A game's first click that also plays a sound: the sound must survive the unlock.
+       document.addEventListener("click", () => AudioManager.PlaySFX("blip"), { once: true })`,
     );
     await new Promise((resolve) => setTimeout(resolve, 500));
     expect(
@@ -104,8 +106,9 @@ describe('game media managers in Chromium', () => {
         { src: 'assets/audio/ambient/rain.wav', playing: true },
       ]);
 
+    await expect.poll(() => page.evaluate('window.played'), patience).toEqual(['blip']);
     await page.evaluate('AudioManager.PlaySFX("blip")');
-    expect(await page.evaluate('window.played')).toEqual(['blip']);
+    expect(await page.evaluate('window.played')).toEqual(['blip', 'blip']);
     expect(errors).toEqual([]);
     await page.close();
   });

@@ -16,6 +16,7 @@ const AudioManager = (() => {
   }
 
   const SETTINGS_KEY = 'audioSettings';
+  const UNLOCK_WAIT_MS = 500;
   const BUS_NAMES = ['master', 'music', 'sfx', 'ambient', 'voice'];
 
   // name → promise of a decoded buffer; one fetch per clip however many plays overlap.
@@ -177,12 +178,22 @@ const AudioManager = (() => {
     return loading;
   }
 
+  // Sources started on a suspended context would all sound at once when it unlocks, so a clip
+  // only waits for the unlock when it was asked for during a user gesture (the first click's own
+  // sound, while the resume that click triggered completes); otherwise it is dropped.
+  async function runningForClip() {
+    if (ctx.state === 'running') return true;
+    const activation = typeof navigator !== 'undefined' ? navigator.userActivation : undefined;
+    if (!activation || !activation.isActive) return false;
+    await Promise.race([ctx.resume(), new Promise((done) => setTimeout(done, UNLOCK_WAIT_MS))]);
+    return ctx.state === 'running';
+  }
+
   async function playClip(name, bus, kind) {
     if (!ctx) return;
     const buffer = await loadClip(name);
     if (!buffer) return;
-    // Sources started on a suspended context would all sound at once when it unlocks.
-    if (ctx.state !== 'running') {
+    if (!(await runningForClip())) {
       log(`${kind} "${name}" skipped: audio is not running yet`);
       return;
     }

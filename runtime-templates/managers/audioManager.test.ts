@@ -25,6 +25,7 @@ function setup({
   storage = memoryStorage(),
   fetch = vi.fn(okFetch),
   window = { AudioContext: FakeAudioContext } as object,
+  userActivation = { isActive: false },
 } = {}) {
   FakeMediaElement.created = [];
   const logs = recordingLog();
@@ -32,6 +33,7 @@ function setup({
   const manager = loadRuntimeScript('managers/audioManager.js', 'AudioManager', {
     window,
     Audio: FakeMediaElement,
+    navigator: { userActivation },
     localStorage: storage,
     fetch,
     Assets,
@@ -295,6 +297,31 @@ describe('sound effects and voice', () => {
     expect(ctx.bufferSources).toHaveLength(0);
     expect(events).toEqual([]);
     expect(logs.texts('log')).toContain('SFX "click" skipped: audio is not running yet');
+  });
+
+  it('lets a clip asked for during the unlocking gesture wait for the unlock, briefly', async () => {
+    const userActivation = { isActive: false };
+    const { manager, ctx, events, logs } = setup({ userActivation });
+    await manager.PlaySFX('click'); // no gesture: dropped, but the clip is loaded now
+
+    userActivation.isActive = true;
+    const firstClick = manager.PlaySFX('click');
+    await vi.advanceTimersByTimeAsync(100);
+    ctx.unlock();
+    await firstClick;
+    expect(ctx.bufferSources).toHaveLength(1);
+    expect(events.map(([name]) => name)).toEqual(['SFXPlayed']);
+
+    // A gesture that does not unlock audio in time does not leave the clip waiting.
+    const locked = setup({ userActivation });
+    const waiting = locked.manager.PlaySFX('click');
+    await vi.advanceTimersByTimeAsync(500);
+    await waiting;
+    locked.ctx.unlock();
+    await settle();
+    expect(locked.ctx.bufferSources).toHaveLength(0);
+    expect(locked.logs.texts('log')).toContain('SFX "click" skipped: audio is not running yet');
+    expect(logs.texts('log').filter((t) => t.includes('skipped'))).toHaveLength(1);
   });
 
   it('plays nothing and logs nothing more for unknown names', async () => {
