@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include "preview/file_slice_body.hpp"
+
+namespace ostrel::preview {
+
+namespace http = boost::beast::http;
+
+using Request = http::request<http::string_body>;
+// Short answers (errors, refusals) carry text; files are streamed from disk.
+using Response = std::variant<http::response<http::string_body>, http::response<FileSliceBody>>;
+
+// Answers one request by serving files below `root`, which must be absolute with its symlinks
+// resolved. Never touches a socket, so every answer can be checked without one.
+Response handle_request(const std::filesystem::path& root, const Request& request);
+
+// One satisfiable byte range, both ends inclusive.
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+};
+struct Unsatisfiable {};
+struct WholeFile {};
+using RangeChoice = std::variant<WholeFile, ByteRange, Unsatisfiable>;
+
+// Reads a Range header against a file of `size` bytes. Only a single range is honoured; a
+// malformed header or a list of ranges falls back to the whole file, as HTTP allows.
+RangeChoice choose_range(std::string_view header, std::uint64_t size);
+
+// Decodes %XY escapes; nullopt when an escape is malformed.
+std::optional<std::string> percent_decode(std::string_view text);
+
+}  // namespace ostrel::preview
