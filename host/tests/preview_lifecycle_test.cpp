@@ -205,7 +205,7 @@ TEST_F(PreviewLifecycle, StartFailuresAreErrorStrings) {
   EXPECT_EQ(busy.error(), "bind failed: Address already in use");
 
   // A descriptor the runtime cannot adopt is reported, not handed out as a dead port.
-  const auto adopted = PreviewServer::start(runtime.io_context(), BoundListener{-1, 9}, folder.path());
+  const auto adopted = PreviewServer::start(runtime, BoundListener{-1, 9}, folder.path());
   ASSERT_FALSE(adopted.ok());
   EXPECT_EQ(adopted.error().rfind("failed to adopt preview listener: ", 0), 0u) << adopted.error();
 }

@@ -26,7 +26,7 @@ struct Answer {
 };
 
 // Reads what the response would put on the wire: headers, and the body bytes it selects.
-Answer answer(const fs::path& root, http::verb method, std::string_view target, std::string_view range = {}) {
+Answer answer(const ServeRoot& root, http::verb method, std::string_view target, std::string_view range = {}) {
   Request request{method, boost::beast::string_view{target.data(), target.size()}, 11};
   if (!range.empty()) request.set(http::field::range, boost::beast::string_view{range.data(), range.size()});
   auto response = handle_request(root, request);
@@ -43,7 +43,7 @@ Answer answer(const fs::path& root, http::verb method, std::string_view target, 
           result.body = message.body();
         } else {
           result.body.resize(message.body().length);
-          const auto read = ::pread(message.body().file.native_handle(), result.body.data(), result.body.size(),
+          const auto read = ::pread(message.body().file.get(), result.body.data(), result.body.size(),
                                     static_cast<off_t>(message.body().offset));
           result.body.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
         }
@@ -61,11 +61,13 @@ class StaticFiles : public ::testing::Test {
     folder.write("game/audio/clip.mp3", clip);
     folder.write("game/empty.txt", "");
     folder.write("secret/secret.txt", "do not serve");
-    fs::create_directory_symlink("../secret", root() / "escape");
-    fs::create_symlink("../secret/secret.txt", root() / "escape.txt");
-    fs::create_symlink("index.html", root() / "alias.html");
+    fs::create_directory_symlink("../secret", folder.path() / "game" / "escape");
+    fs::create_symlink("../secret/secret.txt", folder.path() / "game" / "escape.txt");
+    fs::create_symlink(folder.path() / "secret" / "secret.txt", folder.path() / "game" / "absolute.txt");
+    fs::create_symlink("index.html", folder.path() / "game" / "alias.html");
+    fs::create_symlink("../index.html", folder.path() / "game" / "sub" / "up.html");
   }
-  fs::path root() const { return folder.path() / "game"; }
+  ServeRoot root() const { return ServeRoot{folder.path() / "game"}; }
 
   TempFolder folder;
   const std::string clip = patterned(1000);
@@ -84,7 +86,8 @@ TEST_F(StaticFiles, AnswersPathsFoldersAndRefusals) {
       {"/sub/", 200, "<h1>sub</h1>"},
       {"/./sub//index.html", 200, "<h1>sub</h1>"},
       {"/a%20b/%C3%A9t%C3%A9.txt", 200, "summer"},
-      {"/alias.html", 200, "<h1>home</h1>"},  // a symlink that stays inside
+      {"/alias.html", 200, "<h1>home</h1>"},  // symlinks that stay inside
+      {"/sub/up.html", 200, "<h1>home</h1>"},
       {"/missing.js", 404, ""},
       {"/sub/missing/", 404, ""},
       // Ways out of the folder, plain and encoded.
@@ -96,6 +99,7 @@ TEST_F(StaticFiles, AnswersPathsFoldersAndRefusals) {
       {"/sub%5cindex.html", 403, ""},
       {"/escape/secret.txt", 403, ""},
       {"/escape.txt", 403, ""},
+      {"/absolute.txt", 403, ""},
       {"/%00index.html", 403, ""},
       // Malformed targets.
       {"/%zzindex.html", 400, ""},
@@ -175,8 +179,8 @@ TEST_F(StaticFiles, HonoursSingleByteRanges) {
 }
 
 TEST_F(StaticFiles, MissingRootAnswersNotFound) {
-  EXPECT_EQ(answer(folder.path() / "not-built", http::verb::get, "/").status, 404u);
-  EXPECT_EQ(answer(folder.path() / "not-built", http::verb::get, "/index.html").status, 404u);
+  EXPECT_EQ(answer(ServeRoot{folder.path() / "not-built"}, http::verb::get, "/").status, 404u);
+  EXPECT_EQ(answer(ServeRoot{folder.path() / "not-built"}, http::verb::get, "/index.html").status, 404u);
 }
 
 }  // namespace

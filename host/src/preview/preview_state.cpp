@@ -51,7 +51,7 @@ Result<std::uint16_t> start_game_preview(PreviewState& state, Runtime& runtime, 
 
   auto listener = bind_loopback_listener(0);
   if (!listener.ok()) return Port::failure(listener.error());
-  auto server = PreviewServer::start(runtime.io_context(), std::move(listener).value(), std::move(folder).value());
+  auto server = PreviewServer::start(runtime, std::move(listener).value(), std::move(folder).value());
   if (!server.ok()) return Port::failure(server.error());
 
   const auto port = server.value()->port();

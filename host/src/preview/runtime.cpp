@@ -4,17 +4,27 @@
 
 namespace ostrel::preview {
 
-Runtime::Runtime(unsigned worker_count)
-    : io_(static_cast<int>(std::max(1u, worker_count))), work_(io_.get_executor()) {
-  for (unsigned i = 0; i < std::max(1u, worker_count); ++i) {
-    workers_.emplace_back([this] { io_.run(); });
+Runtime::Runtime(unsigned worker_count) {
+  const unsigned count = std::max(1u, worker_count);
+  for (unsigned i = 0; i < count; ++i) {
+    // A hint of 1 tells Asio that one thread runs this context; it stays thread-safe for
+    // posts and closes from other threads.
+    contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
+    work_.emplace_back(contexts_.back()->get_executor());
+  }
+  for (auto& context : contexts_) {
+    workers_.emplace_back([&io = *context] { io.run(); });
   }
 }
 
 Runtime::~Runtime() {
-  work_.reset();
-  io_.stop();
+  for (auto& guard : work_) guard.reset();
+  for (auto& context : contexts_) context->stop();
   for (auto& worker : workers_) worker.join();
+}
+
+boost::asio::io_context& Runtime::next_context() {
+  return *contexts_[next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
 }
 
 }  // namespace ostrel::preview

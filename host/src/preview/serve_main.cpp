@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ostrel::preview::Runtime runtime{static_cast<unsigned>(threads)};
-  auto server = ostrel::preview::PreviewServer::start(runtime.io_context(), std::move(listener).value(), folder);
+  auto server = ostrel::preview::PreviewServer::start(runtime, std::move(listener).value(), folder);
   if (!server.ok()) return 1;
   std::cout << "http://127.0.0.1:" << server.value()->port() << "/" << std::endl;
 

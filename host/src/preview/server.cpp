@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <optional>
@@ -15,9 +17,9 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -84,17 +86,18 @@ Result<BoundListener> bind_loopback_listener(std::uint16_t port) {
 //------------------------------------------------------------------------------
 
 // One connection: read a request, answer it, repeat while the client keeps the connection.
-// Pipelined requests wait in the read buffer and are answered in order.
+// Pipelined requests wait in the read buffer and are answered in order. The socket belongs to
+// one worker's context, so its handlers never run concurrently.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, std::shared_ptr<const std::filesystem::path> root)
+  Session(tcp::socket socket, std::shared_ptr<const ServeRoot> root)
       : socket_(std::move(socket)), root_(std::move(root)) {}
 
   void run() {
     asio::dispatch(socket_.get_executor(), beast::bind_front_handler(&Session::do_read, shared_from_this()));
   }
 
-  // Called from other threads: runs on the session's strand.
+  // Called from other threads: the close runs on the session's own worker.
   void cancel() {
     asio::post(socket_.get_executor(), [self = shared_from_this()] {
       boost::system::error_code ignored;
@@ -116,6 +119,8 @@ class Session : public std::enable_shared_from_this<Session> {
     // ends the connection too.
     if (ec) return close();
     response_ = handle_request(*root_, parser_->release());
+    auto* file = std::get_if<beast::http::response<FileSliceBody>>(&response_);
+    if (file && file->body().length >= kZeroCopyThreshold) return write_file_header(*file);
     std::visit(
         [this](auto& response) {
           keep_alive_ = response.keep_alive();
@@ -123,6 +128,45 @@ class Session : public std::enable_shared_from_this<Session> {
                                    beast::bind_front_handler(&Session::on_write, shared_from_this()));
         },
         response_);
+  }
+
+  // Large bodies skip the copy through user space: the header goes out through Beast, the
+  // body straight from the file with sendfile.
+  void write_file_header(beast::http::response<FileSliceBody>& response) {
+    keep_alive_ = response.keep_alive();
+    sending_ = &response.body();
+    header_.emplace(std::move(response.base()));
+    beast::http::async_write(socket_, *header_,
+                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                               if (ec) return self->close();
+                               self->send_file();
+                             });
+  }
+
+  void send_file() {
+    auto& body = *sending_;
+    while (body.length > 0) {
+      auto offset = static_cast<off_t>(body.offset);
+      const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(body.length, kSendfileChunk));
+      const auto sent = ::sendfile(socket_.native_handle(), body.file.get(), &offset, count);
+      if (sent > 0) {
+        body.offset += static_cast<std::uint64_t>(sent);
+        body.length -= static_cast<std::uint64_t>(sent);
+        continue;
+      }
+      if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
+        socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code ec) {
+          if (ec) return self->close();
+          self->send_file();
+        });
+        return;
+      }
+      // A write error, or the file shrank after its length was sent.
+      return close();
+    }
+    sending_ = nullptr;
+    header_.reset();
+    on_write({}, 0);
   }
 
   void on_write(beast::error_code ec, std::size_t) {
@@ -136,32 +180,31 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.close(ignored);
   }
 
+  static constexpr std::uint64_t kZeroCopyThreshold = 64 * 1024;
+  static constexpr std::uint64_t kSendfileChunk = 1024 * 1024;
+
   tcp::socket socket_;
-  std::shared_ptr<const std::filesystem::path> root_;
+  std::shared_ptr<const ServeRoot> root_;
   beast::flat_buffer buffer_;
   std::optional<beast::http::request_parser<beast::http::string_body>> parser_;
   Response response_;
+  std::optional<beast::http::response<beast::http::empty_body>> header_;
+  FileSliceBody::value_type* sending_ = nullptr;
   bool keep_alive_ = false;
 };
 
 //------------------------------------------------------------------------------
 
-PreviewServer::PreviewServer(asio::io_context& io, std::uint16_t port, std::filesystem::path root)
-    : io_(io),
+PreviewServer::PreviewServer(Runtime& runtime, std::uint16_t port, const std::filesystem::path& root)
+    : runtime_(runtime),
       port_(port),
-      root_(std::make_shared<const std::filesystem::path>(std::move(root))),
-      acceptor_(io) {}
+      root_(std::make_shared<const ServeRoot>(root)),
+      acceptor_(runtime.io_context()) {}
 
-Result<std::shared_ptr<PreviewServer>> PreviewServer::start(asio::io_context& io, BoundListener listener,
+Result<std::shared_ptr<PreviewServer>> PreviewServer::start(Runtime& runtime, BoundListener listener,
                                                             std::filesystem::path root) {
   using Started = Result<std::shared_ptr<PreviewServer>>;
-  // Symlinks in the folder's own path are resolved once here; handle_request compares every
-  // file against this form.
-  std::error_code path_ec;
-  auto resolved = std::filesystem::weakly_canonical(root, path_ec);
-  if (path_ec) resolved = root.lexically_normal();
-
-  auto server = std::make_shared<PreviewServer>(io, listener.port(), std::move(resolved));
+  auto server = std::make_shared<PreviewServer>(runtime, listener.port(), root);
   boost::system::error_code ec;
   const int fd = listener.release();
   server->acceptor_.assign(tcp::v4(), fd, ec);
@@ -179,7 +222,7 @@ Result<std::shared_ptr<PreviewServer>> PreviewServer::start(asio::io_context& io
 
 // Called with mutex_ held.
 void PreviewServer::do_accept() {
-  acceptor_.async_accept(asio::make_strand(io_),
+  acceptor_.async_accept(runtime_.next_context(),
                          beast::bind_front_handler(&PreviewServer::on_accept, shared_from_this()));
 }
 

@@ -10,6 +10,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "preview/result.hpp"
+#include "preview/runtime.hpp"
 
 namespace ostrel::preview {
 
@@ -35,6 +36,7 @@ class BoundListener {
 Result<BoundListener> bind_loopback_listener(std::uint16_t port);
 
 class Session;
+class ServeRoot;
 
 // The static file server for one game folder. Every request is answered by handle_request;
 // there are no routes of its own.
@@ -43,7 +45,7 @@ class PreviewServer : public std::enable_shared_from_this<PreviewServer> {
   // Adopts the listener into the runtime and starts accepting. Adoption happens here, before
   // the caller hands out the port, so a failure is an error rather than a port that never
   // answers.
-  static Result<std::shared_ptr<PreviewServer>> start(boost::asio::io_context& io, BoundListener listener,
+  static Result<std::shared_ptr<PreviewServer>> start(Runtime& runtime, BoundListener listener,
                                                       std::filesystem::path root);
 
   std::uint16_t port() const { return port_; }
@@ -53,15 +55,15 @@ class PreviewServer : public std::enable_shared_from_this<PreviewServer> {
   // thread, and more than once.
   void stop();
 
-  PreviewServer(boost::asio::io_context& io, std::uint16_t port, std::filesystem::path root);
+  PreviewServer(Runtime& runtime, std::uint16_t port, const std::filesystem::path& root);
 
  private:
   void do_accept();
   void on_accept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
 
-  boost::asio::io_context& io_;
+  Runtime& runtime_;
   const std::uint16_t port_;
-  const std::shared_ptr<const std::filesystem::path> root_;
+  const std::shared_ptr<const ServeRoot> root_;
   // stop() arrives on other threads than the accept loop; this guards the acceptor, the
   // session list and the flag. It is only ever held for non-blocking calls.
   std::mutex mutex_;

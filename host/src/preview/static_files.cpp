@@ -1,5 +1,12 @@
 #include "preview/static_files.hpp"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <system_error>
@@ -35,23 +42,22 @@ int hex_value(char c) {
   return -1;
 }
 
-// Whole-component containment: "/tmp/game2" is not inside "/tmp/game".
-bool is_within(const fs::path& root, const fs::path& path) {
-  auto inner = path.begin();
-  for (const auto& part : root) {
-    if (part.empty()) continue;  // a trailing separator
-    if (inner == path.end() || *inner != part) return false;
-    ++inner;
-  }
-  return true;
+// Opens `relative` below the root folder. RESOLVE_BENEATH makes the kernel refuse (EXDEV) any
+// resolution that would leave it, through "..", an absolute or outward symlink, or a magic
+// link; symlinks that stay inside are followed. O_NONBLOCK keeps a FIFO from hanging the open.
+int open_beneath(int root, const std::string& relative) {
+  open_how how{};
+  how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
 }
 
 enum class Lookup { found, missing, forbidden };
 
-// Resolves the decoded URL path to a regular file below `root`, following symlinks only as far
-// as they stay inside it. A folder stands for its "index.html".
-Lookup find_file(const fs::path& root, std::string_view url_path, fs::path& file) {
-  fs::path candidate = root;
+// Finds the regular file that the decoded URL path names. A folder stands for its "index.html".
+Lookup find_file(const ServeRoot& root, std::string_view url_path, FileHandle& file, struct stat& info,
+                 std::string& relative) {
+  relative.clear();
   std::size_t start = 0;
   while (start <= url_path.size()) {
     auto end = url_path.find('/', start);
@@ -64,21 +70,21 @@ Lookup find_file(const fs::path& root, std::string_view url_path, fs::path& file
         part.find('\0') != std::string_view::npos) {
       return Lookup::forbidden;
     }
-    candidate /= part;
+    if (!relative.empty()) relative.push_back('/');
+    relative.append(part);
   }
+  if (!root.handle()) return Lookup::missing;
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::error_code ec;
-    const fs::path real = fs::canonical(candidate, ec);
-    if (ec) return Lookup::missing;
-    if (!is_within(root, real)) return Lookup::forbidden;
-    const auto status = fs::status(real, ec);
-    if (fs::is_regular_file(status)) {
-      file = real;
-      return Lookup::found;
+    file = FileHandle{open_beneath(root.handle().get(), relative.empty() ? "." : relative)};
+    if (!file) {
+      const bool refused = errno == EXDEV || errno == EACCES || errno == EPERM;
+      return refused ? Lookup::forbidden : Lookup::missing;
     }
-    if (!fs::is_directory(status)) return Lookup::missing;
-    candidate = real / "index.html";
+    if (::fstat(file.get(), &info) != 0) return Lookup::missing;
+    if (S_ISREG(info.st_mode)) return Lookup::found;
+    if (!S_ISDIR(info.st_mode)) return Lookup::missing;
+    relative = relative.empty() ? "index.html" : relative + "/index.html";
   }
   return Lookup::missing;
 }
@@ -152,7 +158,10 @@ RangeChoice choose_range(std::string_view header, std::uint64_t size) {
   return ByteRange{first, std::min(last, size - 1)};
 }
 
-Response handle_request(const fs::path& root, const Request& request) {
+ServeRoot::ServeRoot(const fs::path& folder)
+    : handle_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+Response handle_request(const ServeRoot& root, const Request& request) {
   const auto method = request.method();
   if (method != http::verb::get && method != http::verb::head) {
     auto response = text_response(http::status::method_not_allowed, request, "Method Not Allowed\n");
@@ -168,8 +177,10 @@ Response handle_request(const fs::path& root, const Request& request) {
   const auto url_path = percent_decode(target);
   if (!url_path) return text_response(http::status::bad_request, request, "Bad Request\n");
 
-  fs::path path;
-  switch (find_file(root, *url_path, path)) {
+  FileHandle file;
+  struct stat info {};
+  std::string relative;
+  switch (find_file(root, *url_path, file, info, relative)) {
     case Lookup::forbidden:
       return text_response(http::status::forbidden, request, "Forbidden\n");
     case Lookup::missing:
@@ -177,14 +188,8 @@ Response handle_request(const fs::path& root, const Request& request) {
     case Lookup::found:
       break;
   }
-
+  const auto size = static_cast<std::uint64_t>(info.st_size);
   http::response<FileSliceBody> response{http::status::ok, request.version()};
-  boost::beast::error_code ec;
-  auto& body = response.body();
-  body.file.open(path.c_str(), boost::beast::file_mode::scan, ec);
-  if (ec) return text_response(http::status::not_found, request, "Not Found\n");
-  const auto size = body.file.size(ec);
-  if (ec) return text_response(http::status::internal_server_error, request, "Internal Server Error\n");
 
   std::uint64_t first = 0;
   std::uint64_t length = size;
@@ -205,11 +210,13 @@ Response handle_request(const fs::path& root, const Request& request) {
                                                  std::to_string(slice->last) + "/" + std::to_string(size));
   }
 
-  const auto type = embed::mime_type(path.native());
+  const auto type = embed::mime_type(relative);
   response.set(http::field::content_type, boost::beast::string_view{type.data(), type.size()});
   response.set(http::field::accept_ranges, "bytes");
   response.keep_alive(request.keep_alive());
   response.content_length(length);
+  auto& body = response.body();
+  body.file = std::move(file);
   body.offset = first;
   body.length = method == http::verb::head ? 0 : length;
   return response;

@@ -19,9 +19,21 @@ using Request = http::request<http::string_body>;
 // Short answers (errors, refusals) carry text; files are streamed from disk.
 using Response = std::variant<http::response<http::string_body>, http::response<FileSliceBody>>;
 
-// Answers one request by serving files below `root`, which must be absolute with its symlinks
-// resolved. Never touches a socket, so every answer can be checked without one.
-Response handle_request(const std::filesystem::path& root, const Request& request);
+// The folder a server answers from, opened once so that every lookup is resolved beneath it by
+// the kernel: no "..", symlink or mount point can lead outside. A folder that does not exist
+// when the server starts stays missing, and every request answers 404.
+class ServeRoot {
+ public:
+  explicit ServeRoot(const std::filesystem::path& folder);
+  const FileHandle& handle() const { return handle_; }
+
+ private:
+  FileHandle handle_;
+};
+
+// Answers one request by serving files below `root`. Never touches a socket, so every answer
+// can be checked without one.
+Response handle_request(const ServeRoot& root, const Request& request);
 
 // One satisfiable byte range, both ends inclusive.
 struct ByteRange {
