@@ -1,6 +1,11 @@
 #include "preview/preview_state.hpp"
+#include "preview/runtime.hpp"
+#include "preview/server.hpp"
 
 #include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -251,6 +256,40 @@ TEST_F(PreviewLifecycle, ServesOnlyFoldersInsideTheTemporaryFolder) {
   const auto refused = start_game_preview(state, runtime, "/etc");
   EXPECT_FALSE(refused.ok());
   EXPECT_TRUE(accepts(port));
+}
+
+TEST(StandaloneServer, ServesAFolderUntilSignalled) {
+  TempFolder folder;
+  folder.write("site/index.html", "<p>standalone</p>");
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string site = (folder.path() / "site").string();
+  char* argv[] = {const_cast<char*>(OSTREL_SERVE_BINARY), const_cast<char*>(site.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, OSTREL_SERVE_BINARY, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+
+  // The first line is the address.
+  std::string line;
+  char c = 0;
+  while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  ::close(out[0]);
+  const std::string prefix = "http://127.0.0.1:";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  const auto port = static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())));
+  EXPECT_EQ(body_of(get(port, "/")), "<p>standalone</p>");
+
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(accepts(port));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <system_error>
 #include <utility>
 
+#include "preview/runtime.hpp"
+#include "preview/server.hpp"
+
 namespace ostrel::preview {
 
 namespace fs = std::filesystem;

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "preview/result.hpp"
-#include "preview/runtime.hpp"
-#include "preview/server.hpp"
 
 namespace ostrel::preview {
+
+// Declared only, so that code wiring the commands does not compile Asio.
+class PreviewServer;
+class Runtime;
 
 // The host's only shared state: the running preview server, if any. The mutex is held just long
 // enough to swap the handle, never while binding, adopting or stopping.
