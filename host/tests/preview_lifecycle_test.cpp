@@ -169,6 +169,10 @@ TEST_F(PreviewLifecycle, PipelinedRequestsAndLargeRangesOverTheWire) {
   const auto slice = get(port, "/video/intro.mp4", "Range: bytes=2000000-2000099\r\n");
   EXPECT_NE(slice.find("Content-Range: bytes 2000000-2000099/3145745\r\n"), std::string::npos);
   EXPECT_EQ(body_of(slice), large.substr(2000000, 100));
+  // A range large enough to leave the buffered path, starting mid-file.
+  const auto seek = get(port, "/video/intro.mp4", "Range: bytes=1000001-1300000\r\n");
+  EXPECT_NE(seek.find("Content-Range: bytes 1000001-1300000/3145745\r\n"), std::string::npos);
+  EXPECT_EQ(body_of(seek), large.substr(1000001, 300000));
   EXPECT_EQ(get(port, "/video/intro.mp4", "Range: bytes=3145745-\r\n").rfind("HTTP/1.1 416", 0), 0u);
 }
 

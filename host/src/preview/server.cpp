@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -131,8 +132,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // Large bodies skip the copy through user space: the header goes out through Beast, the
-  // body straight from the file with sendfile.
+  // body straight from the file with sendfile. The cork lets the header share a packet with
+  // the first bytes of the body.
   void write_file_header(beast::http::response<FileSliceBody>& response) {
+    set_cork(true);
     keep_alive_ = response.keep_alive();
     sending_ = &response.body();
     header_.emplace(std::move(response.base()));
@@ -166,7 +169,13 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     sending_ = nullptr;
     header_.reset();
+    set_cork(false);
     on_write({}, 0);
+  }
+
+  void set_cork(bool on) {
+    const int value = on ? 1 : 0;
+    ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
   }
 
   void on_write(beast::error_code ec, std::size_t) {

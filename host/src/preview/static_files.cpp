@@ -133,12 +133,12 @@ std::optional<std::string> percent_decode(std::string_view text) {
 
 RangeChoice choose_range(std::string_view header, std::uint64_t size) {
   if (!starts_with_bytes_unit(header)) return WholeFile{};
-  const auto spec = trim(header.substr(6));
-  if (spec.find(',') != std::string_view::npos) return WholeFile{};
-  const auto dash = spec.find('-');
+  const auto ranges = trim(header.substr(6));
+  if (ranges.find(',') != std::string_view::npos) return WholeFile{};
+  const auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return WholeFile{};
-  const auto first_text = trim(spec.substr(0, dash));
-  const auto last_text = trim(spec.substr(dash + 1));
+  const auto first_text = trim(ranges.substr(0, dash));
+  const auto last_text = trim(ranges.substr(dash + 1));
 
   std::uint64_t first = 0;
   std::uint64_t last = 0;
