@@ -90,6 +90,7 @@ TEST_F(StaticFiles, AnswersPathsFoldersAndRefusals) {
       {"/sub/up.html", 200, "<h1>home</h1>"},
       {"/missing.js", 404, ""},
       {"/sub/missing/", 404, ""},
+      {"/index.html/", 404, ""},
       // Ways out of the folder, plain and encoded.
       {"/../secret/secret.txt", 403, ""},
       {"/%2e%2e/secret/secret.txt", 403, ""},

@@ -74,6 +74,7 @@ Lookup find_file(const ServeRoot& root, std::string_view url_path, FileHandle& f
     relative.append(part);
   }
   if (!root.handle()) return Lookup::missing;
+  const bool names_folder = !url_path.empty() && url_path.back() == '/';
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     file = FileHandle{open_beneath(root.handle().get(), relative.empty() ? "." : relative)};
@@ -82,7 +83,8 @@ Lookup find_file(const ServeRoot& root, std::string_view url_path, FileHandle& f
       return refused ? Lookup::forbidden : Lookup::missing;
     }
     if (::fstat(file.get(), &info) != 0) return Lookup::missing;
-    if (S_ISREG(info.st_mode)) return Lookup::found;
+    // "/page.html/" names a folder that does not exist.
+    if (S_ISREG(info.st_mode)) return attempt == 0 && names_folder ? Lookup::missing : Lookup::found;
     if (!S_ISDIR(info.st_mode)) return Lookup::missing;
     relative = relative.empty() ? "index.html" : relative + "/index.html";
   }
