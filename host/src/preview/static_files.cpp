@@ -77,11 +77,12 @@ Lookup find_file(const ServeRoot& root, std::string_view url_path, FileHandle& f
   const bool names_folder = !url_path.empty() && url_path.back() == '/';
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    file = FileHandle{open_beneath(root.handle().get(), relative.empty() ? "." : relative)};
-    if (!file) {
+    const int fd = open_beneath(root.handle().get(), relative.empty() ? "." : relative);
+    if (fd < 0) {
       const bool refused = errno == EXDEV || errno == EACCES || errno == EPERM;
       return refused ? Lookup::forbidden : Lookup::missing;
     }
+    file = FileHandle{fd};
     if (::fstat(file.get(), &info) != 0) return Lookup::missing;
     // "/page.html/" names a folder that does not exist.
     if (S_ISREG(info.st_mode)) return attempt == 0 && names_folder ? Lookup::missing : Lookup::found;
