@@ -262,6 +262,26 @@ TEST_F(PreviewLifecycle, ServesOnlyFoldersInsideTheTemporaryFolder) {
   EXPECT_TRUE(accepts(port));
 }
 
+TEST(PreviewShutdown, HostExitWithAServerRunningEndsIt) {
+  TempFolder folder;
+  folder.write("game/index.html", "<h1>game</h1>");
+  std::uint16_t port = 0;
+  std::optional<Client> open;
+  {
+    // The host's order: the runtime outlives the state that holds the server.
+    Runtime runtime{2};
+    PreviewState state;
+    auto started = start_game_preview(state, runtime, (folder.path() / "game").string());
+    ASSERT_TRUE(started.ok()) << started.error();
+    port = started.value();
+    open.emplace(port);
+    open->send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_NE(open->read_until("<h1>game</h1>").find("<h1>game</h1>"), std::string::npos);
+  }
+  EXPECT_FALSE(accepts(port));
+  EXPECT_TRUE(open->read_to_close().has_value());
+}
+
 TEST(StandaloneServer, ServesAFolderUntilSignalled) {
   TempFolder folder;
   folder.write("site/index.html", "<p>standalone</p>");
