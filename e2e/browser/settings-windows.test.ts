@@ -1,30 +1,18 @@
-import { mkdirSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchChromium, screenshotDir, type Session } from '../support/browser';
-import { serveBuiltEditor } from '../support/serve';
+import { screenshotDir } from '../support/browser';
+import { useBuiltEditorInChromium } from '../support/editorSession';
 import { ostrelVersion } from '../../editor/src/version';
 
 describe('settings windows in the built editor', () => {
-  let server: Awaited<ReturnType<typeof serveBuiltEditor>>;
-  let browser: Session;
-
-  beforeAll(async () => {
-    server = await serveBuiltEditor();
-    browser = await launchChromium();
-    mkdirSync(screenshotDir, { recursive: true });
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const editor = useBuiltEditorInChromium();
 
   async function openPage(query: string): Promise<{ page: Page; errors: string[] }> {
-    const page = await browser.context.newPage();
+    const page = await editor.context.newPage();
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-    await page.goto(`${server.url}${query}`);
+    await page.goto(`${editor.url}${query}`);
     return { page, errors };
   }
 
@@ -42,17 +30,26 @@ describe('settings windows in the built editor', () => {
 
     const stored = await page.evaluate(async () => {
       const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-      const file = await (await (await projects.getDirectoryHandle('E2E Game')).getFileHandle('project.json')).getFile();
+      const file = await (
+        await (await projects.getDirectoryHandle('E2E Game')).getFileHandle('project.json')
+      ).getFile();
       return JSON.parse(await file.text());
     });
-    expect(stored).toMatchObject({ name: 'Harbour Lights', 'display.width': 1920, 'display.height': 1080, 'project.ostrelVersion': ostrelVersion });
+    expect(stored).toMatchObject({
+      name: 'Harbour Lights',
+      'display.width': 1920,
+      'display.height': 1080,
+      'project.ostrelVersion': ostrelVersion,
+    });
     await page.screenshot({ path: `${screenshotDir}/project-settings-display.png` });
 
     // Without a project named, the page restores the last one as the editor does at start-up.
-    await page.goto(`${server.url}?view=project-settings`);
+    await page.goto(`${editor.url}?view=project-settings`);
     await page.getByRole('tab', { name: 'Project' }).click();
     await expect.poll(() => page.getByLabel('Project Name').inputValue()).toBe('Harbour Lights');
-    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('project') ?? '{}').projectName)).toBe('Harbour Lights');
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('project') ?? '{}').projectName)).toBe(
+      'Harbour Lights',
+    );
     expect(errors).toEqual([]);
   });
 

@@ -1,32 +1,23 @@
-import { mkdirSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { launchChromium, screenshotDir, type Session } from '../support/browser';
-import { serveBuiltEditor } from '../support/serve';
+import { screenshotDir } from '../support/browser';
+import { useBuiltEditorInChromium } from '../support/editorSession';
 
 describe('the application shell', () => {
-  let server: Awaited<ReturnType<typeof serveBuiltEditor>>;
-  let browser: Session;
+  const editor = useBuiltEditorInChromium();
   let page: Page;
   const errors: string[] = [];
 
   beforeAll(async () => {
-    server = await serveBuiltEditor();
-    browser = await launchChromium();
-    mkdirSync(screenshotDir, { recursive: true });
-    page = await browser.context.newPage();
+    page = await editor.context.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     // Creating a project through the settings page leaves it as the last project, which the
     // editor restores at start-up.
-    await page.goto(`${server.url}?view=project-settings&project=Harbour`);
+    await page.goto(`${editor.url}?view=project-settings&project=Harbour`);
     await page.getByRole('button', { name: 'Save Settings' }).waitFor();
-    await page.goto(server.url);
+    await page.goto(editor.url);
     await page.getByText('Harbour', { exact: true }).waitFor();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
   });
 
   const windowNamed = (name: string): Locator => page.getByRole('dialog', { name });
@@ -57,7 +48,8 @@ describe('the application shell', () => {
     const settings = windowNamed('Project Settings');
     const preferences = windowNamed('Preferences');
     await preferences.waitFor();
-    const z = async (locator: Locator) => Number(await locator.evaluate((element) => getComputedStyle(element).zIndex));
+    const z = async (locator: Locator) =>
+      Number(await locator.evaluate((element) => getComputedStyle(element).zIndex));
     expect(await z(preferences)).toBeGreaterThan(await z(settings));
     // Cascade: the second window opens 20 px below and right of the first.
     const [a, b] = [await box(settings), await box(preferences)];
@@ -88,7 +80,12 @@ describe('the application shell', () => {
     await page.mouse.down();
     await page.mouse.move(corner.x + 65, corner.y + 45, { steps: 4 });
     await page.mouse.up();
-    expect(await box(preferences)).toMatchObject({ x: start.x, y: start.y, width: start.width + 60, height: start.height + 40 });
+    expect(await box(preferences)).toMatchObject({
+      x: start.x,
+      y: start.y,
+      width: start.width + 60,
+      height: start.height + 40,
+    });
 
     const handle = await box(preferences.locator('.floating-window__handle--se'));
     await page.mouse.move(handle.x + 5, handle.y + 5);
