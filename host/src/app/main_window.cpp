@@ -1,0 +1,376 @@
+#include "app/main_window.hpp"
+
+#include <gio/gunixinputstream.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "app/identity.hpp"
+#include "bridge/files.hpp"
+#include "bridge/url_policy.hpp"
+#include "page_scripts.hpp"
+
+namespace fs = std::filesystem;
+
+namespace ostrel::app {
+
+namespace {
+
+constexpr const char* kStartUrl = "ostrel://app/index.html";
+
+struct GFreeDeleter {
+  void operator()(void* p) const { g_free(p); }
+};
+using OwnedString = std::unique_ptr<char, GFreeDeleter>;
+
+// Answers a scheme request. The type goes into the header as well, or fetch() sees none.
+void respond(WebKitURISchemeRequest* request, int status, const char* type, GInputStream* body, gint64 size) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, size);
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void respond_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  respond(request, status, "text/plain; charset=utf-8", stream, static_cast<gint64>(text.size()));
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// The HTTP status for a failed file-route call, so the page can tell a refusal from a miss.
+int status_for(const std::exception& error) {
+  if (dynamic_cast<const bridge::Refused*>(&error)) return 403;
+  if (dynamic_cast<const std::invalid_argument*>(&error)) return 400;
+  if (const auto* file = dynamic_cast<const bridge::FileError*>(&error)) {
+    return file->error_number() == ENOENT || file->error_number() == ENOTDIR ? 404 : 500;
+  }
+  return 500;
+}
+
+std::string query_of(const char* uri) {
+  std::string_view text = uri;
+  const auto question = text.find('?');
+  if (question == std::string_view::npos) return {};
+  text.remove_prefix(question + 1);
+  return std::string(text.substr(0, text.find('#')));
+}
+
+// A write of the file route, carried from the request body to the worker thread and back.
+struct WriteJob {
+  WebKitURISchemeRequest* request;
+  fs::path target;
+  GBytes* body = nullptr;
+  std::string error;
+  int status = 200;
+
+  ~WriteJob() {
+    if (body) g_bytes_unref(body);
+    g_object_unref(request);
+  }
+};
+
+void finish_write(GObject*, GAsyncResult* result, gpointer) {
+  auto* job = static_cast<WriteJob*>(g_task_get_task_data(G_TASK(result)));
+  if (job->error.empty()) {
+    respond_text(job->request, 200, "");
+  } else {
+    respond_text(job->request, job->status, "write_file: " + job->error);
+  }
+}
+
+void write_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* job = static_cast<WriteJob*>(data);
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(job->body ? g_bytes_get_data(job->body, &size) : nullptr);
+  try {
+    bridge::write_file_atomic(job->target, std::string_view(bytes ? bytes : "", size));
+  } catch (const std::exception& e) {
+    job->error = e.what();
+    job->status = status_for(e);
+  }
+  g_task_return_boolean(task, TRUE);
+}
+
+void body_read(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* job = static_cast<WriteJob*>(data);
+  GError* error = nullptr;
+  GOutputStream* sink = G_OUTPUT_STREAM(source);
+  if (g_output_stream_splice_finish(sink, result, &error) < 0) {
+    respond_text(job->request, 500, std::string("write_file: cannot read the request body: ") + error->message);
+    g_error_free(error);
+    delete job;
+  } else {
+    job->body = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink));
+    // The rename and the fsync can take a while for large files; keep them off the UI thread.
+    GTask* task = g_task_new(nullptr, nullptr, finish_write, nullptr);
+    g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<WriteJob*>(p); });
+    g_task_run_in_thread(task, write_on_worker);
+    g_object_unref(task);
+  }
+  g_object_unref(sink);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bridge::CommandDispatcher& commands,
+                       MainWindowOptions options)
+    : context_(context), web_context_(webkit_web_context_get_default()) {
+  // The editor's origin, the same on every run so its local storage and IndexedDB persist.
+  webkit_web_context_register_uri_scheme(
+      web_context_, std::string(bridge::kAppScheme).c_str(),
+      [](WebKitURISchemeRequest* request, gpointer self) { static_cast<MainWindow*>(self)->serve(request); }, this,
+      nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(bridge::kAppScheme).c_str());
+  // The editor is an ES module graph; module scripts load only from CORS-enabled schemes.
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(bridge::kAppScheme).c_str());
+
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    session_ = webkit_web_context_get_network_session_for_automation(web_context_);
+  } else {
+    OwnedString data{g_build_filename(g_get_user_data_dir(), kBundleId, nullptr)};
+    OwnedString cache{g_build_filename(g_get_user_cache_dir(), kBundleId, nullptr)};
+    session_ = webkit_network_session_new(data.get(), cache.get());
+  }
+  g_signal_connect(session_, "download-started", G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* d, gpointer self) {
+                     static_cast<MainWindow*>(self)->on_download(d);
+                   }),
+                   this);
+
+  desktop_ = std::make_unique<GtkDesktop>(app, web_context_, session_);
+  bridge_ = std::make_unique<bridge::Bridge>(context.paths, *desktop_, commands);
+
+  // The bridge: a message handler with replies plus the global defined before the page's
+  // scripts run, both limited to pages of the app origin.
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "ostrel", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::ostrel",
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer self) -> gboolean {
+                     static_cast<MainWindow*>(self)->on_message(value, reply);
+                     return TRUE;
+                   }),
+                   this);
+  const char* app_pages[] = {"ostrel://app/*", nullptr};
+  for (const char* source : {bridge::page::kBridgeScript, bridge::page::kLinksScript}) {
+    WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "network-session", session_,
+                                       "user-content-manager", content, "is-controlled-by-automation",
+                                       options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(content);
+  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view_), TRUE);
+  g_signal_connect(view_, "decide-policy",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer self) -> gboolean {
+                     return static_cast<MainWindow*>(self)->decide_policy(decision, type);
+                   }),
+                   this);
+
+  GtkWidget* window = gtk_application_window_new(app);
+  window_ = GTK_WINDOW(window);
+  gtk_window_set_title(window_, kProductName);
+  gtk_window_set_default_size(window_, 1200, 700);
+  gtk_window_set_resizable(window_, TRUE);
+  gtk_window_set_decorated(window_, TRUE);
+  gtk_window_set_child(window_, GTK_WIDGET(view_));
+  desktop_->add_window(kMainLabel, window_);
+  // Closing the editor ends the program, even while a preview window is still open.
+  g_signal_connect_swapped(window, "destroy", G_CALLBACK(g_application_quit), app);
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_destroy), window);
+  install_menu(app, GTK_APPLICATION_WINDOW(window), view_);
+
+  if (options.automation) {
+    g_signal_connect(web_context_, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                       WebKitApplicationInfo* info = webkit_application_info_new();
+                       webkit_application_info_set_name(info, kProductName);
+                       webkit_automation_session_set_application_info(session, info);
+                       webkit_application_info_unref(info);
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                                          return static_cast<MainWindow*>(self)->view_;
+                                        }),
+                                        self);
+                     }),
+                     this);
+  } else {
+    webkit_web_view_load_uri(view_, kStartUrl);
+  }
+  gtk_window_present(window_);
+}
+
+bool MainWindow::shows_app() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri && bridge::is_app_url(uri);
+}
+
+void MainWindow::serve(WebKitURISchemeRequest* request) {
+  if (!bridge::is_app_url(webkit_uri_scheme_request_get_uri(request))) {
+    return respond_text(request, 404, "not found");
+  }
+  OwnedString path{g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr)};
+  if (path && path.get() == bridge::kFileRoute) return serve_file_route(request);
+
+  const embed::Asset asset = context_.assets.serve(path ? path.get() : "/");
+  // The bytes stay in the table's cache; the stream only borrows them.
+  auto* keep = new std::shared_ptr<const std::string>(asset.bytes);
+  GBytes* bytes = g_bytes_new_with_free_func(asset.bytes->data(), asset.bytes->size(),
+                                             [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); },
+                                             keep);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  respond(request, 200, std::string(asset.content_type).c_str(), stream, static_cast<gint64>(asset.bytes->size()));
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void MainWindow::serve_file_route(WebKitURISchemeRequest* request) {
+  // Only the editor in the main window may reach files; any other view (the preview window)
+  // or a page that is not ours is refused before the path is even looked at.
+  const bool get = g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0;
+  const char* operation = get ? "read_file: " : "write_file: ";
+  if (webkit_uri_scheme_request_get_web_view(request) != view_ || !shows_app()) {
+    return respond_text(request, 403, std::string(operation) + "the bridge is not available to this page");
+  }
+  fs::path target;
+  try {
+    target = bridge_->file_route_target(query_of(webkit_uri_scheme_request_get_uri(request)));
+  } catch (const std::exception& e) {
+    return respond_text(request, status_for(e), operation + std::string(e.what()));
+  }
+
+  if (get) {
+    // Stream the file as it is; WebKit reads it in chunks, so nothing is copied here.
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    const int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+      if (fd >= 0) ::close(fd);
+      const bridge::FileError failure(error, target);
+      return respond_text(request, status_for(failure), operation + std::string(failure.what()));
+    }
+    GInputStream* stream = g_unix_input_stream_new(fd, TRUE);
+    respond(request, 200, "application/octet-stream", stream, static_cast<gint64>(st.st_size));
+    g_object_unref(stream);
+    return;
+  }
+
+  auto* job = new WriteJob{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), target, nullptr, {}, 200};
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (!body) body = g_memory_input_stream_new();  // an empty file
+  GOutputStream* sink = g_memory_output_stream_new_resizable();
+  g_output_stream_splice_async(sink, body, G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE, G_PRIORITY_DEFAULT, nullptr, body_read,
+                               job);
+  g_object_unref(body);
+}
+
+void MainWindow::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
+  // The handler is visible to every frame of this view; the navigation policy keeps foreign
+  // pages out, and this check makes sure of it.
+  if (!shows_app()) {
+    return webkit_script_message_reply_return_error_message(reply, "the bridge is not available to this page");
+  }
+  if (!jsc_value_is_string(value)) {
+    return webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
+  }
+  OwnedString text{jsc_value_to_string(value)};
+  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  webkit_script_message_reply_ref(reply);
+  bridge_->handle_message(text.get(), [reply, js](bridge::Outcome outcome) {
+    if (outcome.error) {
+      webkit_script_message_reply_return_error_message(reply, outcome.error->c_str());
+    } else {
+      JSCValue* result = jsc_value_new_string(js, bridge::encode_reply(outcome.value).c_str());
+      webkit_script_message_reply_return_value(reply, result);
+      g_object_unref(result);
+    }
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+}
+
+bool MainWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return false;  // responses: WebKit's default (show or download)
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool user_initiated =
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || webkit_navigation_action_is_user_gesture(action);
+  switch (bridge::classify_navigation(uri ? uri : "", user_initiated)) {
+    case bridge::Navigation::allow:
+      // New windows of the editor itself are not a thing; everything else loads in place.
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) webkit_policy_decision_ignore(decision);
+      else webkit_policy_decision_use(decision);
+      return true;
+    case bridge::Navigation::open_externally:
+      webkit_policy_decision_ignore(decision);
+      try {
+        desktop_->open_url(uri);
+      } catch (const std::exception& e) {
+        g_warning("%s", e.what());
+      }
+      return true;
+    case bridge::Navigation::refuse:
+      g_warning("refused to load %s in the editor window", uri ? uri : "(none)");
+      webkit_policy_decision_ignore(decision);
+      return true;
+  }
+  return false;
+}
+
+void MainWindow::on_download(WebKitDownload* download) {
+  g_signal_connect(download, "decide-destination",
+                   G_CALLBACK(+[](WebKitDownload* d, const char* suggested, gpointer self) -> gboolean {
+                     auto* window = static_cast<MainWindow*>(self);
+                     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+                         "Save", window->window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+                     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+                     if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
+                       GFile* folder = g_file_new_for_path(downloads);
+                       gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+                       g_object_unref(folder);
+                     }
+                     OwnedString name{g_path_get_basename(suggested && *suggested ? suggested : "download")};
+                     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.get());
+                     g_signal_connect(chooser, "response",
+                                      G_CALLBACK(+[](GtkNativeDialog* dialog, int response, WebKitDownload* d) {
+                                        GFile* file = response == GTK_RESPONSE_ACCEPT
+                                                          ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))
+                                                          : nullptr;
+                                        OwnedString path{file ? g_file_get_path(file) : nullptr};
+                                        if (path) {
+                                          // The dialog has already asked about replacing a file.
+                                          webkit_download_set_allow_overwrite(d, TRUE);
+                                          webkit_download_set_destination(d, path.get());
+                                        } else {
+                                          webkit_download_cancel(d);
+                                        }
+                                        if (file) g_object_unref(file);
+                                        g_object_unref(dialog);
+                                        g_object_unref(d);
+                                      }),
+                                      g_object_ref(d));
+                     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+                     return TRUE;  // answered once the user has chosen
+                   }),
+                   this);
+}
+
+}  // namespace ostrel::app
