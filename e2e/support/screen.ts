@@ -11,3 +11,20 @@ export function pixelAt(path: string, x: number, y: number): [number, number, nu
   const [r = 0, g = 0, b = 0] = text.split(',').map(Number);
   return [r, g, b];
 }
+
+/** The X window of a top-level window with this exact title, as xdotool sees it. */
+export function findWindow(title: string): string {
+  return execFileSync('xdotool', ['search', '--name', `^${title}$`]).toString().trim().split('\n')[0] ?? '';
+}
+
+/** Outer size and title of an X window, read with xwininfo. */
+export function windowInfo(id: string): { width: number; height: number; title: string } {
+  const text = execFileSync('xwininfo', ['-id', id]).toString();
+  const number = (label: string) => Number(new RegExp(`${label}:\\s+(\\d+)`).exec(text)?.[1] ?? NaN);
+  return { width: number('Width'), height: number('Height'), title: /"(.*)"/.exec(text)?.[1] ?? '' };
+}
+
+/** A real mouse click through the X server (XTEST), at a point relative to the window. */
+export function clickInWindow(id: string, x: number, y: number): void {
+  execFileSync('xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
+}

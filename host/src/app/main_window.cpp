@@ -109,8 +109,10 @@ void body_read(GObject* source, GAsyncResult* result, gpointer data) {
     respond_text(job->request, 500, std::string("write_file: cannot read the request body: ") + error->message);
     g_error_free(error);
     delete job;
+  } else if (!(job->body = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink)))) {
+    respond_text(job->request, 500, "write_file: the request body was lost");
+    delete job;
   } else {
-    job->body = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink));
     // The rename and the fsync can take a while for large files; keep them off the UI thread.
     GTask* task = g_task_new(nullptr, nullptr, finish_write, nullptr);
     g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<WriteJob*>(p); });
@@ -274,7 +276,7 @@ void MainWindow::serve_file_route(WebKitURISchemeRequest* request) {
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (!body) body = g_memory_input_stream_new();  // an empty file
   GOutputStream* sink = g_memory_output_stream_new_resizable();
-  g_output_stream_splice_async(sink, body, G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE, G_PRIORITY_DEFAULT, nullptr, body_read,
+  g_output_stream_splice_async(sink, body, static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET), G_PRIORITY_DEFAULT, nullptr, body_read,
                                job);
   g_object_unref(body);
 }
