@@ -5,7 +5,10 @@
 //
 // --automation (or OSTREL_AUTOMATION=1) lets WebKit's WebDriver drive the window in tests.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +70,15 @@ int main(int argc, char** argv) {
                      if (!h->main_window) h->main_window = std::make_unique<app::MainWindow>(app, *h->context, h->commands, h->options);
                    }),
                    &host);
+
+  // A termination request closes the window like the user would, so the web view's storage is
+  // flushed to disk before the process ends.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(signal, +[](gpointer app) -> gboolean {
+      g_application_quit(G_APPLICATION(app));
+      return G_SOURCE_CONTINUE;
+    }, application);
+  }
 
   // 7. The event loop, until the main window closes.
   const int status = g_application_run(G_APPLICATION(application), argc, argv);

@@ -137,14 +137,12 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
   // The editor is an ES module graph; module scripts load only from CORS-enabled schemes.
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(bridge::kAppScheme).c_str());
 
-  if (options.automation) {
-    webkit_web_context_set_automation_allowed(web_context_, TRUE);
-    session_ = webkit_web_context_get_network_session_for_automation(web_context_);
-  } else {
-    OwnedString data{g_build_filename(g_get_user_data_dir(), kBundleId, nullptr)};
-    OwnedString cache{g_build_filename(g_get_user_cache_dir(), kBundleId, nullptr)};
-    session_ = webkit_network_session_new(data.get(), cache.get());
-  }
+  // One persistent store, keyed by the bundle identifier. (Sessions started by WebDriver keep
+  // their own throw-away storage whatever is passed here.)
+  if (options.automation) webkit_web_context_set_automation_allowed(web_context_, TRUE);
+  OwnedString data{g_build_filename(g_get_user_data_dir(), kBundleId, nullptr)};
+  OwnedString cache{g_build_filename(g_get_user_cache_dir(), kBundleId, nullptr)};
+  session_ = webkit_network_session_new(data.get(), cache.get());
   g_signal_connect(session_, "download-started", G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* d, gpointer self) {
                      static_cast<MainWindow*>(self)->on_download(d);
                    }),
@@ -183,6 +181,15 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
                      return static_cast<MainWindow*>(self)->decide_policy(decision, type);
                    }),
                    this);
+
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                     g_warning("the editor's web process ended (%s)",
+                               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                               : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                                                     : "terminated");
+                   }),
+                   nullptr);
 
   GtkWidget* window = gtk_application_window_new(app);
   window_ = GTK_WINDOW(window);
