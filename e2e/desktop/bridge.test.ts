@@ -4,9 +4,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
-import { requireDisplay } from '../support/host';
+import { hostBinary, requireDisplay } from '../support/host';
 import { clickInWindow, findWindow } from '../support/screen';
-import { startHostSession, type HostSession } from '../support/webdriver';
+import { startHostSession, type HostSession } from '../support/webdriver.mjs';
 
 // The host driven through WebKit's WebDriver, with its own XDG folders: a system "browser" that
 // only records what it was asked to open, and a fresh web data folder.
@@ -80,7 +80,7 @@ describe('the host window driven through WebDriver', () => {
     requireDisplay();
     mkdirSync(files);
     foreign = await startForeignSite();
-    host = await startHostSession(installRecordingOpener());
+    host = await startHostSession({ binary: hostBinary, env: installRecordingOpener() });
     await host.navigate('ostrel://app/index.html');
     await host.run(`while (!document.querySelector('#app')?.children.length) await new Promise(r => setTimeout(r, 50));`);
   });

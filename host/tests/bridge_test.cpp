@@ -1,12 +1,10 @@
 #include "bridge/bridge.hpp"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,14 +247,6 @@ TEST_F(BridgeTest, CommandsGoThroughTheDispatcher) {
   EXPECT_EQ(error("command", {{"name", "rm_rf"}}), "unknown command: rm_rf");
   EXPECT_EQ(started, std::vector<fs::path>{temp / "build-1"});
   EXPECT_EQ(stopped, 1);
-}
-
-TEST_F(BridgeTest, FileRouteTargetsArePolicyChecked) {
-  const std::unique_ptr<char, decltype(&g_free)> escaped(g_uri_escape_string(at("a b/ü.bin").c_str(), nullptr, true),
-                                                        &g_free);
-  EXPECT_EQ(bridge.file_route_target(std::string("path=") + escaped.get()), home / "a b/ü.bin");
-  EXPECT_THROW(bridge.file_route_target("path=%2Fetc%2Fpasswd"), Refused);
-  EXPECT_THROW(bridge.file_route_target("other=1"), std::invalid_argument);
 }
 
 TEST(EncodeReply, ReplacesInvalidUtf8) {

@@ -1,16 +1,9 @@
 #include "app/main_window.hpp"
 
-#include <gio/gunixinputstream.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
+#include <utility>
 
 #include "app/identity.hpp"
-#include "bridge/files.hpp"
 #include "bridge/url_policy.hpp"
 #include "page_scripts.hpp"
 
@@ -47,79 +40,14 @@ void respond_text(WebKitURISchemeRequest* request, int status, const std::string
   g_bytes_unref(bytes);
 }
 
-// The HTTP status for a failed file-route call, so the page can tell a refusal from a miss.
-int status_for(const std::exception& error) {
-  if (dynamic_cast<const bridge::Refused*>(&error)) return 403;
-  if (dynamic_cast<const std::invalid_argument*>(&error)) return 400;
-  if (const auto* file = dynamic_cast<const bridge::FileError*>(&error)) {
-    return file->error_number() == ENOENT || file->error_number() == ENOTDIR ? 404 : 500;
+// The bridge script learns where the file server is and its secret; nothing else does.
+std::string with_file_server(std::string script, const bridge::FileServer& files) {
+  for (const auto& [placeholder, value] : {std::pair<std::string_view, const std::string&>{"@@FILE_SERVER@@", files.url()},
+                                           {"@@FILE_TOKEN@@", files.token()}}) {
+    const auto at = script.find(placeholder);
+    if (at != std::string::npos) script.replace(at, placeholder.size(), value);
   }
-  return 500;
-}
-
-std::string query_of(const char* uri) {
-  std::string_view text = uri;
-  const auto question = text.find('?');
-  if (question == std::string_view::npos) return {};
-  text.remove_prefix(question + 1);
-  return std::string(text.substr(0, text.find('#')));
-}
-
-// A write of the file route, carried from the request body to the worker thread and back.
-struct WriteJob {
-  WebKitURISchemeRequest* request;
-  fs::path target;
-  GBytes* body = nullptr;
-  std::string error;
-  int status = 200;
-
-  ~WriteJob() {
-    if (body) g_bytes_unref(body);
-    g_object_unref(request);
-  }
-};
-
-void finish_write(GObject*, GAsyncResult* result, gpointer) {
-  auto* job = static_cast<WriteJob*>(g_task_get_task_data(G_TASK(result)));
-  if (job->error.empty()) {
-    respond_text(job->request, 200, "");
-  } else {
-    respond_text(job->request, job->status, "write_file: " + job->error);
-  }
-}
-
-void write_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
-  auto* job = static_cast<WriteJob*>(data);
-  gsize size = 0;
-  const auto* bytes = static_cast<const char*>(job->body ? g_bytes_get_data(job->body, &size) : nullptr);
-  try {
-    bridge::write_file_atomic(job->target, std::string_view(bytes ? bytes : "", size));
-  } catch (const std::exception& e) {
-    job->error = e.what();
-    job->status = status_for(e);
-  }
-  g_task_return_boolean(task, TRUE);
-}
-
-void body_read(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* job = static_cast<WriteJob*>(data);
-  GError* error = nullptr;
-  GOutputStream* sink = G_OUTPUT_STREAM(source);
-  if (g_output_stream_splice_finish(sink, result, &error) < 0) {
-    respond_text(job->request, 500, std::string("write_file: cannot read the request body: ") + error->message);
-    g_error_free(error);
-    delete job;
-  } else if (!(job->body = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink)))) {
-    respond_text(job->request, 500, "write_file: the request body was lost");
-    delete job;
-  } else {
-    // The rename and the fsync can take a while for large files; keep them off the UI thread.
-    GTask* task = g_task_new(nullptr, nullptr, finish_write, nullptr);
-    g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<WriteJob*>(p); });
-    g_task_run_in_thread(task, write_on_worker);
-    g_object_unref(task);
-  }
-  g_object_unref(sink);
+  return script;
 }
 
 }  // namespace
@@ -150,6 +78,7 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
 
   desktop_ = std::make_unique<GtkDesktop>(app, web_context_, session_);
   bridge_ = std::make_unique<bridge::Bridge>(context.paths, *desktop_, commands);
+  files_ = std::make_unique<bridge::FileServer>(bridge_->scope());
 
   // The bridge: a message handler with replies plus the global defined before the page's
   // scripts run, both limited to pages of the app origin.
@@ -163,7 +92,8 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
                    }),
                    this);
   const char* app_pages[] = {"ostrel://app/*", nullptr};
-  for (const char* source : {bridge::page::kBridgeScript, bridge::page::kLinksScript}) {
+  const std::string bridge_script = with_file_server(bridge::page::kBridgeScript, *files_);
+  for (const char* source : {bridge_script.c_str(), bridge::page::kLinksScript}) {
     WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
     webkit_user_content_manager_add_script(content, script);
@@ -234,7 +164,6 @@ void MainWindow::serve(WebKitURISchemeRequest* request) {
     return respond_text(request, 404, "not found");
   }
   OwnedString path{g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr)};
-  if (path && path.get() == bridge::kFileRoute) return serve_file_route(request);
 
   const embed::Asset asset = context_.assets.serve(path ? path.get() : "/");
   // The bytes stay in the table's cache; the stream only borrows them.
@@ -246,46 +175,6 @@ void MainWindow::serve(WebKitURISchemeRequest* request) {
   respond(request, 200, std::string(asset.content_type).c_str(), stream, static_cast<gint64>(asset.bytes->size()));
   g_object_unref(stream);
   g_bytes_unref(bytes);
-}
-
-void MainWindow::serve_file_route(WebKitURISchemeRequest* request) {
-  // Only the editor in the main window may reach files; any other view (the preview window)
-  // or a page that is not ours is refused before the path is even looked at.
-  const bool get = g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0;
-  const char* operation = get ? "read_file: " : "write_file: ";
-  if (webkit_uri_scheme_request_get_web_view(request) != view_ || !shows_app()) {
-    return respond_text(request, 403, std::string(operation) + "the bridge is not available to this page");
-  }
-  fs::path target;
-  try {
-    target = bridge_->file_route_target(query_of(webkit_uri_scheme_request_get_uri(request)));
-  } catch (const std::exception& e) {
-    return respond_text(request, status_for(e), operation + std::string(e.what()));
-  }
-
-  if (get) {
-    // Stream the file as it is; WebKit reads it in chunks, so nothing is copied here.
-    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    const int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (error != 0) {
-      if (fd >= 0) ::close(fd);
-      const bridge::FileError failure(error, target);
-      return respond_text(request, status_for(failure), operation + std::string(failure.what()));
-    }
-    GInputStream* stream = g_unix_input_stream_new(fd, TRUE);
-    respond(request, 200, "application/octet-stream", stream, static_cast<gint64>(st.st_size));
-    g_object_unref(stream);
-    return;
-  }
-
-  auto* job = new WriteJob{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), target, nullptr, {}, 200};
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (!body) body = g_memory_input_stream_new();  // an empty file
-  GOutputStream* sink = g_memory_output_stream_new_resizable();
-  g_output_stream_splice_async(sink, body, static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET), G_PRIORITY_DEFAULT, nullptr, body_read,
-                               job);
-  g_object_unref(body);
 }
 
 void MainWindow::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {

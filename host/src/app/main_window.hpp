@@ -7,6 +7,7 @@
 
 #include "app/gtk_desktop.hpp"
 #include "bridge/bridge.hpp"
+#include "bridge/file_server.hpp"
 #include "embed/asset_table.hpp"
 
 namespace ostrel::app {
@@ -37,7 +38,6 @@ class MainWindow {
  private:
   bool shows_app() const;
   void serve(WebKitURISchemeRequest* request);
-  void serve_file_route(WebKitURISchemeRequest* request);
   void on_message(JSCValue* value, WebKitScriptMessageReply* reply);
   bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void on_download(WebKitDownload* download);
@@ -47,6 +47,7 @@ class MainWindow {
   WebKitNetworkSession* session_;
   std::unique_ptr<GtkDesktop> desktop_;
   std::unique_ptr<bridge::Bridge> bridge_;
+  std::unique_ptr<bridge::FileServer> files_;
   WebKitWebView* view_ = nullptr;
   GtkWindow* window_ = nullptr;
 };

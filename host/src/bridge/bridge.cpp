@@ -1,7 +1,5 @@
 #include "bridge/bridge.hpp"
 
-#include <glib.h>
-
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -100,8 +98,8 @@ void Bridge::invoke(std::string_view operation, const json& args, const Reply& r
                                 command_args.is_null() ? json::object() : command_args, reply);
     }
     if (operation == "read_file" || operation == "write_file") {
-      // File bodies never travel inside JSON; the page's bridge script sends them over the route.
-      throw std::invalid_argument("file bodies travel over " + std::string(kAppOrigin) + std::string(kFileRoute));
+      // File bodies never travel inside JSON; the page's bridge script sends them to the file server.
+      throw std::invalid_argument("file bodies travel over the file server, not in messages");
     }
     reply(Outcome::failure("unknown operation: " + std::string(operation)));
   } catch (const std::exception& e) {
@@ -114,15 +112,6 @@ void Bridge::handle_message(std::string_view text, const Reply& reply) const {
   const json& operation = message.is_object() ? arg(message, "operation") : message;
   if (!operation.is_string()) return reply(Outcome::failure("malformed bridge message"));
   invoke(operation.get<std::string>(), arg(message, "args"), reply);
-}
-
-fs::path Bridge::file_route_target(std::string_view query) const {
-  GHashTable* params = g_uri_parse_params(std::string(query).c_str(), -1, "&", G_URI_PARAMS_NONE, nullptr);
-  const char* path = params ? static_cast<const char*>(g_hash_table_lookup(params, "path")) : nullptr;
-  std::string value = path ? path : "";
-  if (params) g_hash_table_unref(params);
-  if (!path) throw std::invalid_argument("missing string argument \"path\"");
-  return scope_.resolve(value);
 }
 
 json Bridge::exists(const json& args) const { return path_exists(scope_.resolve(string_arg(args, "path"))); }

@@ -12,10 +12,6 @@
 
 namespace ostrel::bridge {
 
-// The reserved route under the app origin that moves file bodies as raw bytes: GET reads,
-// POST writes the request body. Its query carries the path: ?path=<percent-encoded>.
-inline constexpr std::string_view kFileRoute = "/__bridge/file";
-
 struct WindowSpec {
   std::string label;
   std::string url;
@@ -48,9 +44,6 @@ class Bridge {
 
   // One message from the page: the JSON text {"operation": ..., "args": {...}}.
   void handle_message(std::string_view text, const Reply& reply) const;
-
-  // The file route: the policy-checked file named by the query of a kFileRoute request.
-  std::filesystem::path file_route_target(std::string_view query) const;
 
   const PathScope& scope() const { return scope_; }
 

@@ -111,7 +111,11 @@ std::string read_file(const fs::path& path) {
 }
 
 void write_file_atomic(const fs::path& path, std::string_view bytes) {
-  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  // A hidden sibling, so the rename stays on one file system.
+  std::string name = path.filename().string();
+  name.insert(0, 1, '.');
+  name += ".XXXXXX";
+  std::string temp = (path.parent_path() / name).string();
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) fail(path);
   try {

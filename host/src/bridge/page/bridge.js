@@ -1,17 +1,24 @@
 // The desktop bridge: one frozen global whose invoke(operation, args) returns a promise.
 // Calls travel as JSON text through the "ostrel" message handler; file bodies travel as raw
-// bytes over the app origin's file route, so a 100 MB file is never turned into JSON.
+// bytes to the host's loopback file server, so a 100 MB file is never turned into JSON. The host
+// fills in the server's address and its per-run secret.
 (() => {
   'use strict';
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ostrel;
   if (!handler || window.__OSTREL_BRIDGE__) return;
 
-  const fileRoute = 'ostrel://app/__bridge/file?path=';
+  const fileServer = '@@FILE_SERVER@@';
+  const fileToken = '@@FILE_TOKEN@@';
   const asError = (reason) => new Error(typeof reason === 'string' ? reason : (reason && reason.message) || String(reason));
 
-  async function viaFileRoute(method, path, body) {
+  async function viaFileServer(method, path, body) {
     if (typeof path !== 'string') throw new Error(`${method === 'GET' ? 'read_file' : 'write_file'}: missing string argument "path"`);
-    const response = await fetch(fileRoute + encodeURIComponent(path), { method, body, cache: 'no-store' });
+    const response = await fetch(`${fileServer}?path=${encodeURIComponent(path)}`, {
+      method,
+      body,
+      cache: 'no-store',
+      headers: { 'X-Ostrel-Token': fileToken },
+    });
     if (!response.ok) throw new Error(await response.text());
     return method === 'GET' ? response.arrayBuffer() : null;
   }
@@ -24,8 +31,8 @@
   }
 
   async function invoke(operation, args = {}) {
-    if (operation === 'read_file') return viaFileRoute('GET', args.path);
-    if (operation === 'write_file') return viaFileRoute('POST', args.path, asBytes(args.bytes));
+    if (operation === 'read_file') return viaFileServer('GET', args.path);
+    if (operation === 'write_file') return viaFileServer('POST', args.path, asBytes(args.bytes));
     let reply;
     try {
       reply = await handler.postMessage(JSON.stringify({ operation, args }));
