@@ -5,13 +5,14 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { hostBinary, requireDisplay } from '../support/host';
-import { clickInWindow, findWindow } from '../support/screen';
+import { clickInWindow, findWindow, findWindows, pressKeys } from '../support/screen';
 import { startHostSession, type HostSession } from '../support/webdriver.mjs';
 
 // The host driven through WebKit's WebDriver, with its own XDG folders: a system "browser" that
 // only records what it was asked to open, and a fresh web data folder.
 const work = mkdtempSync(join(tmpdir(), 'ostrel-desktop-'));
 const opened = join(work, 'opened.txt');
+const downloads = join(work, 'Downloads');
 
 function installRecordingOpener(): NodeJS.ProcessEnv {
   const data = join(work, 'data');
@@ -31,6 +32,9 @@ function installRecordingOpener(): NodeJS.ProcessEnv {
     join(config, 'mimeapps.list'),
     `[Default Applications]\n${schemes.map((s) => `x-scheme-handler/${s}=ostrel-test-opener.desktop`).join('\n')}\n`,
   );
+  // The downloads folder that the save dialog starts in.
+  mkdirSync(downloads, { recursive: true });
+  writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
   return { XDG_DATA_HOME: data, XDG_CONFIG_HOME: config, XDG_CACHE_HOME: join(work, 'cache') };
 }
 
@@ -204,5 +208,26 @@ describe('the host window driven through WebDriver', () => {
     expect(await invoke('list_windows', {})).toEqual(['game-preview', 'main']);
     await invoke('close_window', { label: 'game-preview' });
     expect(await invoke('list_windows', {})).toEqual(['main']);
+  });
+
+  it('saves a download where the save dialog says, and nothing when it is cancelled', async () => {
+    const start = (name: string) =>
+      host.run(`const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob(['zip bytes'], { type: 'application/zip' }));
+        a.download = args[0];
+        document.body.append(a); a.click(); a.remove();`, name);
+    const dialog = () => poll(() => findWindows('Save'), (ids) => ids.length > 0, 20_000);
+
+    await start('build.zip');
+    // The dialog suggests the link's name in the downloads folder; Enter accepts it.
+    pressKeys((await dialog())[0]!, 'Return');
+    await poll(() => existsSync(join(downloads, 'build.zip')) && readFileSync(join(downloads, 'build.zip'), 'utf8'), (t) => t === 'zip bytes');
+    expect(readFileSync(join(downloads, 'build.zip'), 'utf8')).toBe('zip bytes');
+
+    await start('cancelled.zip');
+    pressKeys((await dialog())[0]!, 'Escape');
+    await poll(() => findWindows('Save'), (ids) => ids.length === 0);
+    await new Promise((done) => setTimeout(done, 500));
+    expect(readdirSync(downloads)).toEqual(['build.zip']);
   });
 });

@@ -12,9 +12,26 @@ export function pixelAt(path: string, x: number, y: number): [number, number, nu
   return [r, g, b];
 }
 
-/** The X window of a top-level window with this exact title, as xdotool sees it. */
+/** The X windows whose title is exactly `title`, as xdotool sees them (none: an empty list). */
+export function findWindows(title: string): string[] {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+/** The first window titled exactly `title`. */
 export function findWindow(title: string): string {
-  return execFileSync('xdotool', ['search', '--name', `^${title}$`]).toString().trim().split('\n')[0] ?? '';
+  const [id] = findWindows(title);
+  if (!id) throw new Error(`no window titled ${title}`);
+  return id;
+}
+
+/** Real key presses through the X server, sent to one window. */
+export function pressKeys(id: string, ...keys: string[]): void {
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', '--window', id, ...keys]);
 }
 
 /** Outer size and title of an X window, read with xwininfo. */

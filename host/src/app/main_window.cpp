@@ -71,10 +71,18 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
   OwnedString data{g_build_filename(g_get_user_data_dir(), kBundleId, nullptr)};
   OwnedString cache{g_build_filename(g_get_user_cache_dir(), kBundleId, nullptr)};
   session_ = webkit_network_session_new(data.get(), cache.get());
-  g_signal_connect(session_, "download-started", G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* d, gpointer self) {
-                     static_cast<MainWindow*>(self)->on_download(d);
-                   }),
-                   this);
+  // A view driven by WebDriver runs in the automation session's storage, so its downloads are
+  // announced there.
+  WebKitNetworkSession* download_sessions[] = {
+      session_, options.automation ? webkit_web_context_get_network_session_for_automation(web_context_) : nullptr};
+  for (WebKitNetworkSession* downloads : download_sessions) {
+    if (!downloads) continue;
+    g_signal_connect(downloads, "download-started",
+                     G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* d, gpointer self) {
+                       static_cast<MainWindow*>(self)->on_download(d);
+                     }),
+                     this);
+  }
 
   desktop_ = std::make_unique<GtkDesktop>(app, web_context_, session_);
   bridge_ = std::make_unique<bridge::Bridge>(context.paths, *desktop_, commands);
