@@ -23,14 +23,15 @@ function installRecordingOpener(): NodeJS.ProcessEnv {
   writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
   chmodSync(opener, 0o755);
   const schemes = ['http', 'https', 'mailto', 'tel'];
+  const types = [...schemes.map((s) => `x-scheme-handler/${s}`), 'inode/directory'];
   writeFileSync(
     join(data, 'applications', 'ostrel-test-opener.desktop'),
     `[Desktop Entry]\nType=Application\nName=Recording opener\nExec=${opener} %u\nNoDisplay=true\n` +
-      `MimeType=${schemes.map((s) => `x-scheme-handler/${s};`).join('')}\n`,
+      `MimeType=${types.map((t) => `${t};`).join('')}\n`,
   );
   writeFileSync(
     join(config, 'mimeapps.list'),
-    `[Default Applications]\n${schemes.map((s) => `x-scheme-handler/${s}=ostrel-test-opener.desktop`).join('\n')}\n`,
+    `[Default Applications]\n${types.map((t) => `${t}=ostrel-test-opener.desktop`).join('\n')}\n`,
   );
   // The downloads folder that the save dialog starts in.
   mkdirSync(downloads, { recursive: true });
@@ -64,6 +65,27 @@ function startForeignSite(): Promise<{ server: Server; url: string }> {
   return new Promise((done) =>
     server.listen(0, '127.0.0.1', () => done({ server, url: `http://127.0.0.1:${(server.address() as { port: number }).port}/` })),
   );
+}
+
+// Sends keys to the first window titled `title` once it is there and can take the focus (a
+// dialog's first X window can vanish while GTK sets it up).
+async function pressInWindow(title: string, ...keys: string[]): Promise<void> {
+  const sent = await poll(
+    () => {
+      for (const id of findWindows(title)) {
+        try {
+          pressKeys(id, ...keys);
+          return true;
+        } catch {
+          // not this one
+        }
+      }
+      return false;
+    },
+    Boolean,
+    20_000,
+  );
+  if (!sent) throw new Error(`no window titled ${title} took the keys`);
 }
 
 async function poll<T>(read: () => T | Promise<T>, accept: (value: T) => boolean, timeout = 10_000): Promise<T> {
@@ -216,18 +238,24 @@ describe('the host window driven through WebDriver', () => {
         a.href = URL.createObjectURL(new Blob(['zip bytes'], { type: 'application/zip' }));
         a.download = args[0];
         document.body.append(a); a.click(); a.remove();`, name);
-    const dialog = () => poll(() => findWindows('Save'), (ids) => ids.length > 0, 20_000);
 
     await start('build.zip');
     // The dialog suggests the link's name in the downloads folder; Enter accepts it.
-    pressKeys((await dialog())[0]!, 'Return');
+    await pressInWindow('Save', 'Return');
     await poll(() => existsSync(join(downloads, 'build.zip')) && readFileSync(join(downloads, 'build.zip'), 'utf8'), (t) => t === 'zip bytes');
     expect(readFileSync(join(downloads, 'build.zip'), 'utf8')).toBe('zip bytes');
 
     await start('cancelled.zip');
-    pressKeys((await dialog())[0]!, 'Escape');
+    await pressInWindow('Save', 'Escape');
     await poll(() => findWindows('Save'), (ids) => ids.length === 0);
     await new Promise((done) => setTimeout(done, 500));
     expect(readdirSync(downloads)).toEqual(['build.zip']);
+  });
+
+  it('reveals a file by opening its folder when no file manager is on the session bus', async () => {
+    await host.run(`await window.__OSTREL_BRIDGE__.invoke('reveal', { paths: [args[0]] })`, join(files, 'project.json'));
+    const log = await poll(() => readFileSync(opened, 'utf8'), (t) => t.trim().endsWith(files));
+    // GIO hands a local folder to the handler as a path.
+    expect(log.trim().split('\n').at(-1)).toBe(files);
   });
 });

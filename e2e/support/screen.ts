@@ -15,7 +15,8 @@ export function pixelAt(path: string, x: number, y: number): [number, number, nu
 /** The X windows whose title is exactly `title`, as xdotool sees them (none: an empty list). */
 export function findWindows(title: string): string[] {
   try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).toString().trim().split('\n').filter(Boolean);
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { stdio: ['ignore', 'pipe', 'ignore'] })
+      .toString().trim().split('\n').filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches
   }
@@ -28,10 +29,14 @@ export function findWindow(title: string): string {
   return id;
 }
 
-/** Real key presses through the X server, sent to one window. */
+/** Real key presses through the X server, sent to one window. Throws when the window is gone. */
 export function pressKeys(id: string, ...keys: string[]): void {
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
-  execFileSync('xdotool', ['key', '--window', id, ...keys]);
+  execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
+  try {
+    execFileSync('xdotool', ['key', '--window', id, ...keys], { stdio: 'ignore' });
+  } catch {
+    // A dialog closes on its last key (Return, Escape) while xdotool still talks to it.
+  }
 }
 
 /** Outer size and title of an X window, read with xwininfo. */
