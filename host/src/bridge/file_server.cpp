@@ -1,9 +1,6 @@
 #include "bridge/file_server.hpp"
 
-#include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -127,34 +124,20 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
   }
 
   if (read) {
-    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    const int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (error != 0) {
-      if (fd >= 0) ::close(fd);
-      const FileError failure(error, target);
-      return reply_text(message, status_for(failure), operation + failure.what());
-    }
-    // Mapped, so the bytes go from the page cache to the socket without a copy of our own.
-    GBytes* bytes = nullptr;
-    if (st.st_size > 0) {
-      GMappedFile* mapped = g_mapped_file_new_from_fd(fd, FALSE, nullptr);
-      if (mapped) {
-        bytes = g_mapped_file_get_bytes(mapped);
-        g_mapped_file_unref(mapped);
-      }
-    }
-    ::close(fd);
-    if (!bytes && st.st_size > 0) {
-      const FileError failure(EIO, target);
-      return reply_text(message, 500, operation + failure.what());
+    // Read whole rather than mapped: a file truncated by another program while it is being sent
+    // would bring the host down with SIGBUS. WebKit's loader, not this copy, sets the pace.
+    std::string* bytes = nullptr;
+    try {
+      bytes = new std::string(read_file(target));
+    } catch (const std::exception& e) {
+      return reply_text(message, status_for(e), operation + e.what());
     }
     soup_message_headers_replace(response, "Cache-Control", "no-store");
     soup_message_headers_set_content_type(response, "application/octet-stream", nullptr);
-    if (bytes) {
-      soup_message_body_append_bytes(soup_server_message_get_response_body(message), bytes);
-      g_bytes_unref(bytes);
-    }
+    GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
+    soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
+    g_bytes_unref(body);
     soup_server_message_set_status(message, 200, nullptr);
     return;
   }

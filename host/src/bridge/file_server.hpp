@@ -8,9 +8,9 @@
 
 namespace ostrel::bridge {
 
-// Moves file bodies for the bridge as raw bytes over loopback HTTP: GET reads a file (mapped,
-// not copied), POST writes the request body atomically. WebKit passes custom-scheme responses
-// to the page in small chunks, which makes large files crawl; its HTTP loader does not.
+// Moves file bodies for the bridge as raw bytes over loopback HTTP: GET reads a file, POST
+// writes the request body atomically. WebKit hands custom-scheme responses to the page in
+// small chunks, which makes large files crawl (six times slower than its HTTP loader here).
 //
 // Every request must carry the per-run secret that only the bridge script of the main window
 // knows, and every path passes the same access policy as the other operations. The server
