@@ -30,7 +30,7 @@ struct RecordingDesktop : Desktop {
     for (const auto& p : paths) calls.push_back("reveal " + p.string());
   }
   void open_url(const std::string& url) override { calls.push_back("open_url " + url); }
-  void create_window(const WindowSpec& s) override {
+  void create_window(const WindowOptions& s) override {
     calls.push_back("create_window " + s.label + " " + s.url + " " + s.title + " " + std::to_string(s.width) + "x" +
                     std::to_string(s.height));
   }

@@ -102,8 +102,8 @@ void GtkDesktop::open_url(const std::string& url) {
   if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) throw_gerror(error, "cannot open " + url);
 }
 
-void GtkDesktop::create_window(const bridge::WindowSpec& spec) {
-  if (windows_.contains(spec.label)) throw std::runtime_error("a window labelled " + spec.label + " is already open");
+void GtkDesktop::create_window(const bridge::WindowOptions& options) {
+  if (windows_.contains(options.label)) throw std::runtime_error("a window labelled " + options.label + " is already open");
   // A view of its own with an empty content manager: no bridge, no injected scripts.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "network-session", session_,
@@ -111,11 +111,11 @@ void GtkDesktop::create_window(const bridge::WindowSpec& spec) {
   g_object_unref(content);
   GtkWidget* window = gtk_window_new();
   gtk_window_set_application(GTK_WINDOW(window), app_);
-  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+  gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
   gtk_window_set_child(GTK_WINDOW(window), view);
-  add_window(spec.label, GTK_WINDOW(window));
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), spec.url.c_str());
+  add_window(options.label, GTK_WINDOW(window));
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), options.url.c_str());
   gtk_window_present(GTK_WINDOW(window));
 }
 

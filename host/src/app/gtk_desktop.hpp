@@ -23,7 +23,7 @@ class GtkDesktop : public bridge::Desktop {
   void pick_folder(std::function<void(std::optional<std::string>)> done) override;
   void reveal(const std::vector<std::filesystem::path>& paths) override;
   void open_url(const std::string& url) override;
-  void create_window(const bridge::WindowSpec& spec) override;
+  void create_window(const bridge::WindowOptions& options) override;
   std::vector<std::string> list_windows() override;
   void close_window(const std::string& label) override;
 

@@ -183,14 +183,14 @@ json Bridge::open_url(const json& args) const {
 }
 
 json Bridge::create_window(const json& args) const {
-  WindowSpec spec{string_arg(args, "label"), string_arg(args, "url"), "", size_arg(args, "width", 800),
+  WindowOptions options{string_arg(args, "label"), string_arg(args, "url"), "", size_arg(args, "width", 800),
                   size_arg(args, "height", 600)};
-  if (const json& title = arg(args, "title"); title.is_string()) spec.title = title.get<std::string>();
-  if (spec.label.empty()) throw std::invalid_argument("a window needs a label");
+  if (const json& title = arg(args, "title"); title.is_string()) options.title = title.get<std::string>();
+  if (options.label.empty()) throw std::invalid_argument("a window needs a label");
   // Second windows show web content only (the game preview); they never get the bridge.
-  const std::string scheme = url_scheme(spec.url);
-  if (scheme != "http" && scheme != "https") throw Refused("url not allowed: " + spec.url);
-  desktop_.create_window(spec);
+  const std::string scheme = url_scheme(options.url);
+  if (scheme != "http" && scheme != "https") throw Refused("url not allowed: " + options.url);
+  desktop_.create_window(options);
   return nullptr;
 }
 

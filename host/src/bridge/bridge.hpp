@@ -12,7 +12,7 @@
 
 namespace ostrel::bridge {
 
-struct WindowSpec {
+struct WindowOptions {
   std::string label;
   std::string url;
   std::string title;
@@ -29,7 +29,7 @@ class Desktop {
   virtual void pick_folder(std::function<void(std::optional<std::string>)> done) = 0;
   virtual void reveal(const std::vector<std::filesystem::path>& paths) = 0;
   virtual void open_url(const std::string& url) = 0;
-  virtual void create_window(const WindowSpec& spec) = 0;
+  virtual void create_window(const WindowOptions& options) = 0;
   virtual std::vector<std::string> list_windows() = 0;
   virtual void close_window(const std::string& label) = 0;
 };
