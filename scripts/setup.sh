@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config
   libwebkitgtk-6.0-dev libboost-dev libbrotli-dev nlohmann-json3-dev libgtest-dev
-  xvfb xauth webkit2gtk-driver chromium chromium-driver imagemagick fonts-dejavu-core
+  xvfb xauth webkit2gtk-driver chromium chromium-driver imagemagick fonts-dejavu-core x11-utils xdotool
 )
 [ "${OSTREL_BENCH:-}" = 1 ] && packages+=(wrk nginx)
 

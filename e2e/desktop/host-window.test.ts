@@ -2,26 +2,28 @@ import { mkdirSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { requireDisplay, startHost } from '../support/host';
-import { captureScreen, pixelAt } from '../support/screen';
+import { captureScreen, findWindow, pixelAt, windowInfo } from '../support/screen';
 
 // The editor's dark background token; a blank web view paints white instead.
 const editorBackground = [22, 22, 26];
 
 describe('the desktop host under Xvfb', () => {
-  it('opens a window that paints the editor without script errors', async () => {
+  it('opens the window "Project Ostrel" at 1200 × 700 and paints the editor without script errors', async () => {
     requireDisplay();
     const host = startHost();
     try {
       mkdirSync(screenshotDir, { recursive: true });
       const shot = `${screenshotDir}/desktop-host.png`;
-      // The web process starts with software GL here; give it a few seconds to paint.
+      // The web process starts with software GL here, on a shared machine: allow for a slow start.
       await expect
-        .poll(() => (captureScreen(shot), pixelAt(shot, 100, 100)), { timeout: 30_000, interval: 500 })
+        .poll(() => (captureScreen(shot), pixelAt(shot, 100, 100)), { timeout: 60_000, interval: 500 })
         .toEqual(editorBackground);
+      expect(windowInfo(findWindow('Project Ostrel'))).toEqual({ width: 1200, height: 700, title: 'Project Ostrel' });
       expect(host.process.exitCode, host.output()).toBeNull();
       expect(host.output()).not.toMatch(/CONSOLE (JS|SECURITY) ERROR/);
     } finally {
-      await host.stop();
+      // A termination request ends the host cleanly.
+      expect(await host.stop()).toBe(0);
     }
-  });
+  }, 90_000);
 });

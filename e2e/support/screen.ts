@@ -11,3 +11,42 @@ export function pixelAt(path: string, x: number, y: number): [number, number, nu
   const [r = 0, g = 0, b = 0] = text.split(',').map(Number);
   return [r, g, b];
 }
+
+/** The X windows whose title is exactly `title`, as xdotool sees them (none: an empty list). */
+export function findWindows(title: string): string[] {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { stdio: ['ignore', 'pipe', 'ignore'] })
+      .toString().trim().split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+/** The first window titled exactly `title`. */
+export function findWindow(title: string): string {
+  const [id] = findWindows(title);
+  if (!id) throw new Error(`no window titled ${title}`);
+  return id;
+}
+
+/** Real key presses through the X server, sent to one window. Throws when the window is gone. */
+export function pressKeys(id: string, ...keys: string[]): void {
+  execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
+  try {
+    execFileSync('xdotool', ['key', '--window', id, ...keys], { stdio: 'ignore' });
+  } catch {
+    // A dialog closes on its last key (Return, Escape) while xdotool still talks to it.
+  }
+}
+
+/** Outer size and title of an X window, read with xwininfo. */
+export function windowInfo(id: string): { width: number; height: number; title: string } {
+  const text = execFileSync('xwininfo', ['-id', id]).toString();
+  const number = (label: string) => Number(new RegExp(`${label}:\\s+(\\d+)`).exec(text)?.[1] ?? NaN);
+  return { width: number('Width'), height: number('Height'), title: /"(.*)"/.exec(text)?.[1] ?? '' };
+}
+
+/** A real mouse click through the X server (XTEST), at a point relative to the window. */
+export function clickInWindow(id: string, x: number, y: number): void {
+  execFileSync('xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
+}

@@ -90,9 +90,11 @@ export function createHostBridge(invoke: Invoke): HostBridge {
   return {
     exists: (path) => call('exists', { path }),
     readDir: (path) => call('read_dir', { path }),
-    readFile: async (path) => new Uint8Array(await call<ArrayBuffer | number[]>('read_file', { path })),
+    // The host's bridge script moves file bodies as raw bytes (an ArrayBuffer back, the
+    // Uint8Array as the request body), never as JSON.
+    readFile: async (path) => new Uint8Array(await call<ArrayBuffer>('read_file', { path })),
     readTextFile: (path) => call('read_text_file', { path }),
-    writeFile: (path, bytes) => call('write_file', { path, bytes: Array.from(bytes) }),
+    writeFile: (path, bytes) => call('write_file', { path, bytes }),
     writeTextFile: (path, text) => call('write_text_file', { path, text }),
     mkdir: (path, options) => call('mkdir', { path, recursive: options?.recursive ?? false }),
     remove: (path, options) => call('remove', { path, recursive: options?.recursive ?? false }),

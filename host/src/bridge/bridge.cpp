@@ -1,0 +1,206 @@
+#include "bridge/bridge.hpp"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "bridge/files.hpp"
+#include "bridge/url_policy.hpp"
+
+namespace fs = std::filesystem;
+
+namespace ostrel::bridge {
+
+namespace {
+
+const json& arg(const json& args, const char* name) {
+  static const json missing;
+  const auto it = args.find(name);
+  return it == args.end() ? missing : *it;
+}
+
+std::string string_arg(const json& args, const char* name) {
+  const json& value = arg(args, name);
+  if (!value.is_string()) throw std::invalid_argument(std::string("missing string argument \"") + name + "\"");
+  return value.get<std::string>();
+}
+
+bool flag_arg(const json& args, const char* name) {
+  const json& value = arg(args, name);
+  if (value.is_null()) return false;
+  if (!value.is_boolean()) throw std::invalid_argument(std::string("argument \"") + name + "\" must be a boolean");
+  return value.get<bool>();
+}
+
+int size_arg(const json& args, const char* name, int fallback) {
+  const json& value = arg(args, name);
+  if (value.is_null()) return fallback;
+  if (!value.is_number() || value.get<double>() < 1 || value.get<double>() > 16384) {
+    throw std::invalid_argument(std::string("argument \"") + name + "\" must be a size in pixels");
+  }
+  return static_cast<int>(value.get<double>());
+}
+
+std::vector<std::string> string_list_arg(const json& args, const char* name) {
+  const json& value = arg(args, name);
+  std::vector<std::string> list;
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (!item.is_string()) break;
+      list.push_back(item.get<std::string>());
+    }
+    if (list.size() == value.size()) return list;
+  }
+  throw std::invalid_argument(std::string("argument \"") + name + "\" must be a list of strings");
+}
+
+json optional_millis(const std::optional<std::int64_t>& t) { return t ? json(*t) : json(nullptr); }
+
+}  // namespace
+
+Bridge::Bridge(PathScope scope, Desktop& desktop, const CommandDispatcher& commands)
+    : scope_(std::move(scope)), desktop_(desktop), commands_(commands) {}
+
+void Bridge::invoke(std::string_view operation, const json& args, const Reply& reply) const {
+  static const std::array<std::pair<std::string_view, Sync>, 15> kSync{{
+      {"exists", &Bridge::exists},
+      {"read_dir", &Bridge::read_dir},
+      {"read_text_file", &Bridge::read_text_file},
+      {"write_text_file", &Bridge::write_text_file},
+      {"mkdir", &Bridge::mkdir},
+      {"remove", &Bridge::remove},
+      {"rename", &Bridge::rename},
+      {"stat", &Bridge::stat},
+      {"join", &Bridge::join},
+      {"temp_dir", &Bridge::temp_dir},
+      {"reveal", &Bridge::reveal},
+      {"open_url", &Bridge::open_url},
+      {"create_window", &Bridge::create_window},
+      {"list_windows", &Bridge::list_windows},
+      {"close_window", &Bridge::close_window},
+  }};
+  const json no_args = json::object();
+  const json& checked_args = args.is_null() ? no_args : args;
+  const auto prefix = std::string(operation) + ": ";
+  try {
+    if (!checked_args.is_object()) throw std::invalid_argument("arguments must be an object");
+    for (const auto& [name, handler] : kSync) {
+      if (name == operation) return reply(Outcome::ok((this->*handler)(checked_args)));
+    }
+    if (operation == "pick_folder") {
+      return desktop_.pick_folder([reply](std::optional<std::string> folder) {
+        reply(Outcome::ok(folder ? json(*folder) : json(nullptr)));
+      });
+    }
+    if (operation == "command") {
+      const json& command_args = arg(checked_args, "args");
+      return commands_.dispatch(string_arg(checked_args, "name"),
+                                command_args.is_null() ? json::object() : command_args, reply);
+    }
+    if (operation == "read_file" || operation == "write_file") {
+      // File bodies never travel inside JSON; the page's bridge script sends them to the file server.
+      throw std::invalid_argument("file bodies travel over the file server, not in messages");
+    }
+    reply(Outcome::failure("unknown operation: " + std::string(operation)));
+  } catch (const std::exception& e) {
+    reply(Outcome::failure(prefix + e.what()));
+  }
+}
+
+void Bridge::handle_message(std::string_view text, const Reply& reply) const {
+  const json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const json& operation = message.is_object() ? arg(message, "operation") : message;
+  if (!operation.is_string()) return reply(Outcome::failure("malformed bridge message"));
+  invoke(operation.get<std::string>(), arg(message, "args"), reply);
+}
+
+json Bridge::exists(const json& args) const { return path_exists(scope_.resolve(string_arg(args, "path"))); }
+
+json Bridge::read_dir(const json& args) const {
+  json entries = json::array();
+  for (const auto& e : bridge::read_dir(scope_.resolve(string_arg(args, "path")))) {
+    entries.push_back({{"name", e.name}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}, {"isSymlink", e.is_symlink}});
+  }
+  return entries;
+}
+
+json Bridge::read_text_file(const json& args) const { return read_file(scope_.resolve(string_arg(args, "path"))); }
+
+json Bridge::write_text_file(const json& args) const {
+  const fs::path target = scope_.resolve(string_arg(args, "path"));
+  write_file_atomic(target, string_arg(args, "text"));
+  return nullptr;
+}
+
+json Bridge::mkdir(const json& args) const {
+  make_dir(scope_.resolve(string_arg(args, "path")), flag_arg(args, "recursive"));
+  return nullptr;
+}
+
+json Bridge::remove(const json& args) const {
+  remove_path(scope_.resolve_entry(string_arg(args, "path")), flag_arg(args, "recursive"));
+  return nullptr;
+}
+
+json Bridge::rename(const json& args) const {
+  // Both ends are checked before anything moves.
+  const fs::path from = scope_.resolve_entry(string_arg(args, "from"));
+  const fs::path to = scope_.resolve_entry(string_arg(args, "to"));
+  rename_path(from, to);
+  return nullptr;
+}
+
+json Bridge::stat(const json& args) const {
+  const FileStat s = stat_path(scope_.resolve(string_arg(args, "path")));
+  return {{"size", s.size},
+          {"isDirectory", s.is_directory},
+          {"isFile", s.is_file},
+          {"mtime", optional_millis(s.mtime)},
+          {"atime", optional_millis(s.atime)},
+          {"birthtime", optional_millis(s.birthtime)}};
+}
+
+json Bridge::join(const json& args) const {
+  fs::path joined;
+  for (const auto& segment : string_list_arg(args, "segments")) joined /= segment;
+  return joined.string();
+}
+
+json Bridge::temp_dir(const json&) const { return scope_.temp_dir().string(); }
+
+json Bridge::reveal(const json& args) const {
+  std::vector<fs::path> paths;
+  for (const auto& path : string_list_arg(args, "paths")) paths.push_back(scope_.resolve(path));
+  desktop_.reveal(paths);
+  return nullptr;
+}
+
+json Bridge::open_url(const json& args) const {
+  const std::string url = string_arg(args, "url");
+  if (!is_openable_url(url)) throw Refused("url not allowed: " + url);
+  desktop_.open_url(url);
+  return nullptr;
+}
+
+json Bridge::create_window(const json& args) const {
+  WindowOptions options{string_arg(args, "label"), string_arg(args, "url"), "", size_arg(args, "width", 800),
+                  size_arg(args, "height", 600)};
+  if (const json& title = arg(args, "title"); title.is_string()) options.title = title.get<std::string>();
+  if (options.label.empty()) throw std::invalid_argument("a window needs a label");
+  // Second windows show web content only (the game preview); they never get the bridge.
+  const std::string scheme = url_scheme(options.url);
+  if (scheme != "http" && scheme != "https") throw Refused("url not allowed: " + options.url);
+  desktop_.create_window(options);
+  return nullptr;
+}
+
+json Bridge::list_windows(const json&) const { return desktop_.list_windows(); }
+
+json Bridge::close_window(const json& args) const {
+  desktop_.close_window(string_arg(args, "label"));
+  return nullptr;
+}
+
+std::string encode_reply(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace ostrel::bridge

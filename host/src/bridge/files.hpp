@@ -1,0 +1,54 @@
+#pragma once
+
+// File-system operations of the bridge. Paths here are already resolved by the PathScope;
+// failures throw FileError with the system's reason and the path.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::bridge {
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(int error_number, const std::filesystem::path& path);
+  int error_number() const { return errno_; }
+
+ private:
+  int errno_;
+};
+
+struct DirEntry {
+  std::string name;
+  bool is_directory;
+  bool is_file;
+  bool is_symlink;
+};
+
+struct FileStat {
+  std::uint64_t size;
+  bool is_directory;
+  bool is_file;
+  // Milliseconds since the epoch; empty where the file system keeps none.
+  std::optional<std::int64_t> mtime, atime, birthtime;
+};
+
+bool path_exists(const std::filesystem::path& path);
+// Entries sorted by name; types are those of the entries themselves (links are not followed).
+std::vector<DirEntry> read_dir(const std::filesystem::path& path);
+std::string read_file(const std::filesystem::path& path);
+// Writes a temporary file beside the target, flushes it to disk and renames it over the target,
+// so a crash leaves either the old or the new content, never a truncated file. An existing
+// target keeps its permissions.
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+void make_dir(const std::filesystem::path& path, bool recursive);
+// A folder that is not empty is removed only when `recursive`.
+void remove_path(const std::filesystem::path& path, bool recursive);
+void rename_path(const std::filesystem::path& from, const std::filesystem::path& to);
+FileStat stat_path(const std::filesystem::path& path);
+
+}  // namespace ostrel::bridge
