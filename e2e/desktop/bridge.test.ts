@@ -232,6 +232,35 @@ describe('the host window driven through WebDriver', () => {
     expect(await invoke('list_windows', {})).toEqual(['main']);
   });
 
+  it('serves a game folder from the temporary folder over loopback, one server at a time', async () => {
+    const game = join(work, 'ostrel-preview');
+    mkdirSync(game, { recursive: true });
+    writeFileSync(join(game, 'index.html'), '<h1>preview</h1>');
+    const command = (name: string, args: unknown) =>
+      host.run(
+        `try { return { value: await window.__OSTREL_BRIDGE__.invoke('command', { name: args[0], args: args[1] }) }; }
+         catch (e) { return { error: e.message }; }`,
+        name,
+        args,
+      ) as Promise<{ value?: number; error?: string }>;
+    const get = (port: number) =>
+      fetch(`http://127.0.0.1:${port}/`).then(
+        (response) => response.text(),
+        () => 'refused',
+      );
+
+    const first = (await command('start_game_preview', { gameDir: game })).value!;
+    expect(await get(first)).toBe('<h1>preview</h1>');
+    const second = (await command('start_game_preview', { gameDir: game })).value!;
+    expect(second).not.toBe(first);
+    expect([await get(first), await get(second)]).toEqual(['refused', '<h1>preview</h1>']);
+    expect(await command('stop_game_preview', {})).toEqual({ value: null });
+    expect(await get(second)).toBe('refused');
+
+    const outside = await command('start_game_preview', { gameDir: process.env.HOME ?? '/root' });
+    expect(outside.error).toMatch(/not allowed|outside|temporary/i);
+  });
+
   it('saves a download where the save dialog says, and nothing when it is cancelled', async () => {
     const start = (name: string) =>
       host.run(`const a = document.createElement('a');

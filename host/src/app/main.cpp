@@ -18,17 +18,15 @@
 #include "app/main_window.hpp"
 #include "app/startup.hpp"
 #include "bridge/commands.hpp"
+#include "preview/preview_service.hpp"
 
 namespace {
 
 using namespace ostrel;
 
-// The preview server plugs in here: it registers its state and hands its two commands to
-// bridge::register_preview_commands, which keeps `gameDir` inside the temporary folder. Until
-// then the two commands are answered as unknown.
-void install_preview(bridge::CommandDispatcher&, const std::filesystem::path& /*temp_dir*/) {}
-
 struct Host {
+  // The preview server's runtime and state live as long as the host.
+  preview::PreviewService preview;
   app::AppContext* context = nullptr;
   bridge::CommandDispatcher commands;
   app::MainWindowOptions options;
@@ -57,7 +55,7 @@ int main(int argc, char** argv) {
 
   // 2-4. Host state and the own commands; the file, dialog and opener operations are the
   // bridge's table and become live with the main window.
-  install_preview(host.commands, g_get_tmp_dir());
+  host.preview.register_commands(host.commands, g_get_tmp_dir());
 
   // 5. The context: the embedded editor and the access policy.
   app::AppContext context = app::build_context_or_die<app::AppContext>([] {
