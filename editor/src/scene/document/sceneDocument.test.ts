@@ -8,7 +8,7 @@ import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import type { SceneNode } from './nodeTypes';
 import { checkSceneScript, makeNode, normaliseSceneDocument, sceneKeyOf, uniqueName } from './sceneDocument';
-import { createSceneFile, loadScene, saveScene } from './sceneFiles';
+import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
 const node = (fields: Partial<SceneNode> & { props?: Record<string, unknown> }) =>
   ({ name: 'n', id: 'x', type: 'container', x: 0, y: 0, w: 10, h: 10, props: {}, children: [], ...fields }) as SceneNode;
@@ -109,5 +109,39 @@ describe('scene files through the project store', () => {
     again.root.props.subScene = false;
     await saveScene(store, path, again);
     expect(store.getFileMeta('assets/scenes/Main Menu.oxsc')?.props.subScene).toBeUndefined();
+  });
+
+  const writeScene = (name: string, root: object) => writeFileSync(join(folder, 'assets', 'scenes', name), JSON.stringify({ name: name.replace('.oxsc', ''), root }));
+  const instanceOf = (name: string) => node({ type: 'scene', props: { scenePath: `assets/scenes/${name}` } });
+
+  it('validates the scripts of scenes that are not sub-scenes, shared scripts included', async () => {
+    writeScene('Good.oxsc', { props: { script: 'onEnter() {},' } });
+    writeScene('Bad.oxsc', { props: { script: 'onEnter() {' } });
+    writeScene('Sub.oxsc', { props: { subScene: true, script: 'broken(' } });
+    writeScene('Shared.oxsc', { props: { scriptRef: 'assets/scripts/gone.oxss' } });
+    const store = await openStore();
+    const result = await validateAllScenes(store);
+    expect(result.ok).toBe(false);
+    const errors = result.ok ? [] : result.errors;
+    expect(errors.map((e) => [e.sceneName, e.message.split(' (')[0]]).sort()).toEqual([
+      ['Bad', 'Unexpected token'],
+      ['Shared', 'Shared script "assets/scripts/gone.oxss" not found'],
+    ]);
+  });
+
+  it('refuses instancing that would make a scene hold itself', async () => {
+    // A holds B, B holds C three levels down the chain to Host; D holds E twice.
+    writeScene('A.oxsc', { children: [instanceOf('B.oxsc')] });
+    writeScene('B.oxsc', { children: [instanceOf('C.oxsc')] });
+    writeScene('C.oxsc', { children: [instanceOf('Host.oxsc')] });
+    writeScene('D.oxsc', { children: [instanceOf('E.oxsc'), instanceOf('E.oxsc')] });
+    writeScene('E.oxsc', { children: [] });
+    writeScene('Host.oxsc', { children: [] });
+    const store = await openStore();
+    const p = (name: string) => `assets/scenes/${name}.oxsc`;
+    expect(await instancingRefusal(store, p('Host'), p('Host'))).toBe("A scene can't be instanced inside itself.");
+    expect(await instancingRefusal(store, p('A'), p('Host'))).toBe("That scene contains (directly or indirectly) this scene, so it can't be instanced here.");
+    expect(await instancingRefusal(store, p('D'), p('Host'))).toBeNull();
+    expect(await instancingRefusal(store, p('Missing'), p('Host'))).toBeNull();
   });
 });

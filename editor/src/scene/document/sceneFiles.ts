@@ -4,7 +4,7 @@ import type { ProjectPath } from '../../project/paths';
 import type { AssetEntry } from '../../project/registry/registry';
 import type { StorageBackend } from '../../project/storage/backend';
 import type { SceneDocument } from './nodeTypes';
-import { fitInstanceToContent, loadSceneText, newSceneDocument, serialiseScene } from './sceneDocument';
+import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, serialiseScene } from './sceneDocument';
 import { walkNodes } from './nodeTypes';
 
 /** What scene files need of the project store. */
@@ -66,3 +66,58 @@ export async function saveScene(store: SceneFileStore, path: ProjectPath, doc: S
   }
 }
 
+
+export interface SceneValidationError {
+  scenePath: string;
+  sceneName: string;
+  message: string;
+}
+
+/**
+ * Checks the script of every scene that is not a sub-scene (sub-scenes fail when loaded instead).
+ * A shared script replaces the scene's own and must exist.
+ */
+export async function validateAllScenes(store: SceneFileStore & { getFilesOfType(type: string): readonly AssetEntry[] }):
+Promise<{ ok: true } | { ok: false; errors: SceneValidationError[] }> {
+  const errors: SceneValidationError[] = [];
+  for (const entry of store.getFilesOfType('scene')) {
+    if (entry.props.subScene === true) continue;
+    const doc = loadSceneText(await readText(store, entry.path.split('/')));
+    const sceneName = doc.name || entry.name;
+    const scriptRef = doc.root.props.scriptRef;
+    let script = typeof doc.root.props.script === 'string' ? doc.root.props.script : '';
+    if (typeof scriptRef === 'string' && scriptRef) {
+      const shared = await readText(store, scriptRef.split('/'));
+      if (shared === null) {
+        errors.push({ scenePath: entry.path, sceneName, message: `Shared script "${scriptRef}" not found` });
+        continue;
+      }
+      script = shared;
+    }
+    const message = checkSceneScript(script);
+    if (message) errors.push({ scenePath: entry.path, sceneName, message });
+  }
+  return errors.length ? { ok: false, errors } : { ok: true };
+}
+
+/**
+ * Why `instancePath` may not be instanced inside `hostPath`, or null when it may: a scene cannot
+ * hold itself, directly or through any chain of instances.
+ */
+export async function instancingRefusal(store: SceneFileStore, instancePath: string, hostPath: string): Promise<string | null> {
+  if (instancePath === hostPath) return "A scene can't be instanced inside itself.";
+  const visited = new Set<string>();
+  const contains = async (path: string): Promise<boolean> => {
+    if (visited.has(path)) return false;
+    visited.add(path);
+    const text = await readText(store, path.split('/'));
+    if (text === null) return false;
+    const targets: string[] = [];
+    walkNodes(loadSceneText(text).root, (node) => {
+      if (node.type === 'scene' && typeof node.props.scenePath === 'string' && node.props.scenePath) targets.push(node.props.scenePath);
+    });
+    for (const target of targets) if (target === hostPath || (await contains(target))) return true;
+    return false;
+  };
+  return (await contains(instancePath)) ? "That scene contains (directly or indirectly) this scene, so it can't be instanced here." : null;
+}
