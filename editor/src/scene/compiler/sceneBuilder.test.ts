@@ -2,6 +2,7 @@ import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parse } from 'acorn';
 import { describe, expect, it } from 'vitest';
+import { reactive } from 'vue';
 import { loadSceneText, sceneKeyOf } from '../document/sceneDocument';
 import type { SceneNode } from '../document/nodeTypes';
 import { count3dReferences, countSpineReferences, sceneBuilder, type TextStyle } from './sceneBuilder';
@@ -72,5 +73,13 @@ describe('sceneBuilder', () => {
     const doc = loadSceneText(readFileSync(join(goldenDir, 'instances.oxsc'), 'utf8'));
     expect(count3dReferences(doc.root)).toEqual(['assets/3d/Main Room.ox3d']);
     expect(countSpineReferences(doc.root)).toEqual(['assets/spine/Hero.json']);
+  });
+
+  it('compiles the editor\'s reactive working copy like the plain document, leaving it untouched', () => {
+    const doc = loadSceneText(readFileSync(join(goldenDir, 'basic.oxsc'), 'utf8'));
+    const before = JSON.stringify(doc);
+    const working = reactive(doc);
+    expect(sceneBuilder(working.root, 'main_menu', styles, true, true)).toBe(compileFixture('basic'));
+    expect(JSON.stringify(doc)).toBe(before);
   });
 });

@@ -603,7 +603,8 @@ function initialVars(root: SceneNode): Record<string, unknown> {
 const audioName = (path: unknown) => keyFromPath(assetPath(path));
 
 export function sceneBuilder(sceneRoot: SceneNode, sceneKey: string, styles: TextStyle[] = [], include3d = false, includeSpine = false): string {
-  const root = normaliseNodeTypes(structuredClone(sceneRoot));
+  // A JSON copy: the editor hands in reactive documents, which structured cloning refuses.
+  const root = normaliseNodeTypes(JSON.parse(JSON.stringify(sceneRoot)) as SceneNode);
   root.props ??= {};
   const key = keyFromPath(sceneKey);
   const state = new Compilation(Array.isArray(styles) ? styles : [], include3d, includeSpine);
