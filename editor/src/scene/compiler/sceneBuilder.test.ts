@@ -82,4 +82,14 @@ describe('sceneBuilder', () => {
     expect(sceneBuilder(working.root, 'main_menu', styles, true, true)).toBe(compileFixture('basic'));
     expect(JSON.stringify(doc)).toBe(before);
   });
+
+  // The fixture game's scene scripts are this compiler's output for its documents, so the runtime's
+  // browser tests run on compiled scenes; a compiler change shows up here first.
+  it.each(['title', 'level'])('keeps the fixture game\'s %s.js in step with its document', (key) => {
+    const doc = loadSceneText(readFileSync(`e2e/fixtures/game/documents/${key}.oxsc`, 'utf8'));
+    const code = sceneBuilder(doc.root, key, [], false, false);
+    const file = `e2e/fixtures/game/assets/scenes/${key}.js`;
+    if (process.env.OSTREL_UPDATE_GOLDEN) writeFileSync(file, code);
+    expect(readFileSync(file, 'utf8')).toBe(code);
+  });
 });
