@@ -7,7 +7,7 @@ import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import type { SceneNode } from './nodeTypes';
-import { checkSceneScript, makeNode, normaliseSceneDocument, sceneKeyOf, uniqueName } from './sceneDocument';
+import { checkSceneScript, lengthIn, lengthInPx, makeNode, normaliseSceneDocument, sceneKeyOf, setReferenceId, uniqueName } from './sceneDocument';
 import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
 const node = (fields: Partial<SceneNode> & { props?: Record<string, unknown> }) =>
@@ -48,6 +48,26 @@ describe('scene documents', () => {
     expect(warn).toHaveBeenCalledExactlyOnceWith('Duplicate animation key "pop" on node "tex-1" dropped in favor of an earlier definition.');
     expect(container.children[0]!.props.animations).toEqual([]);
     expect(animator.props.animatedProperties.clips[0].name).toBe('Animation');
+  });
+
+  it.each([
+    [50, '%', 400, 200],
+    [50, undefined, 400, 50],
+    [25, '%', 0, 0],
+  ])('resolves %f %s in a %f px parent to %f px, and back', (value, unit, parent, px) => {
+    expect(lengthInPx(value, unit, parent)).toBe(px);
+    if (parent) expect(lengthIn(px, unit, parent)).toBe(value);
+  });
+
+  it('sets readable ids, refusing one that is taken', () => {
+    const title = node({ id: 'tex-1' });
+    const other = node({ id: 'main_title' });
+    const root = node({ id: '__root__', children: [title, other] });
+    expect(setReferenceId(root, title, 'Main Title')).toEqual({ title: 'Cannot Set Reference', message: 'Another node already uses the ID "main_title".' });
+    expect(title.id).toBe('tex-1');
+    expect(setReferenceId(root, title, ' ?? ')).toBeNull();
+    expect(setReferenceId(root, title, 'Hero Name!')).toBeNull();
+    expect([title.id, title.props.referenceable]).toEqual(['hero_name', true]);
   });
 
   it('gives the empty scene for text that is not a document', () => {

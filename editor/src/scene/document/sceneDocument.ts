@@ -137,11 +137,10 @@ export function fitInstanceToContent(instance: SceneNode, sceneRoot: SceneNode):
   let maxY = -Infinity;
   const visit = (node: SceneNode, ox: number, oy: number, pw: number, ph: number) => {
     for (const child of node.children ?? []) {
-      const resolve = (value: number, unit: unknown, size: number) => (unit === '%' ? (value / 100) * size : value);
-      const x = ox + resolve(child.x ?? 0, child.xUnit, pw);
-      const y = oy + resolve(child.y ?? 0, child.yUnit, ph);
-      const w = resolve(child.w ?? 0, child.wUnit, pw);
-      const h = resolve(child.h ?? 0, child.hUnit, ph);
+      const x = ox + lengthInPx(child.x ?? 0, child.xUnit, pw);
+      const y = oy + lengthInPx(child.y ?? 0, child.yUnit, ph);
+      const w = lengthInPx(child.w ?? 0, child.wUnit, pw);
+      const h = lengthInPx(child.h ?? 0, child.hUnit, ph);
       if (child.visible !== false && child.type !== 'marker') {
         maxX = Math.max(maxX, x + w);
         maxY = Math.max(maxY, y + h);
@@ -159,4 +158,30 @@ export function fitInstanceToContent(instance: SceneNode, sceneRoot: SceneNode):
   instance.wUnit = 'px';
   instance.hUnit = 'px';
   return true;
+}
+
+/** A length in px: percent lengths are shares of the parent's size (width for x/w, height for y/h). */
+export const lengthInPx = (value: number, unit: unknown, parentSize: number) => (unit === '%' ? (value / 100) * parentSize : value);
+
+/** A px length expressed in `unit`, so switching units neither moves nor resizes the node. */
+export function lengthIn(px: number, unit: unknown, parentSize: number): number {
+  if (unit !== '%') return px;
+  return parentSize === 0 ? 0 : (px / parentSize) * 100;
+}
+
+/**
+ * Gives a node a readable id typed by the user. An empty or unchanged id is ignored; one that
+ * another node uses is refused with the dialog's title and message.
+ */
+export function setReferenceId(root: SceneNode, node: SceneNode, typed: string): { title: string; message: string } | null {
+  const id = normaliseReferenceId(typed);
+  if (!id || id === node.id) return null;
+  let taken = false;
+  walkNodes(root, (other) => {
+    if (other !== node && other.id === id) taken = true;
+  });
+  if (taken || id === ROOT_ID) return { title: 'Cannot Set Reference', message: `Another node already uses the ID "${id}".` };
+  node.id = id;
+  node.props.referenceable = true;
+  return null;
 }
