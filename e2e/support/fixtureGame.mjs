@@ -1,5 +1,6 @@
 // Assembles the fixture game: the runtime templates filled with the fixture's values and written
-// where a build writes them, plus the fixture's hand-written compiled scenes.
+// where a build writes them, plus the fixture's scenes as the compiler writes them from
+// "documents/" (a unit test keeps the two in step).
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fillTemplate } from '../../runtime-templates/testing/templates.mjs';

@@ -9,6 +9,7 @@ import { createDeviceBackend, defaultBackend, deviceBackendAvailable, discardDef
 import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './settings/modules';
 import { ProjectSettings, type SettingsObject } from './settings/projectSettings';
 import { upgradedSplashList } from './settings/splash';
+import { StyleHistory, type StyleRecord } from '../narrative/styles/styleHistory';
 import { WriteQueue } from './writeQueue';
 import {
   closeWindow as closeIn,
@@ -117,6 +118,7 @@ export const useProjectStore = defineStore('project', () => {
     state.projectID.value = readProjectSettings('id', '');
     state.projectName.value = readProjectSettings('name', source.folderName());
     state.styles.value = (await source.readFile<unknown[]>(['styles.json'])) ?? [];
+    styleHistory.reset(state.styles.value as StyleRecord[]);
     state.variables.value = (await source.readFile<Record<string, unknown>>(['variables.json'])) ?? {};
     const splash = upgradedSplashList(readProjectSettings, (key) => nextSettings.has(key));
     if (splash) await writeProjectSetting('build.splashScreens', splash);
@@ -145,6 +147,36 @@ export const useProjectStore = defineStore('project', () => {
     }
     return false;
   }
+
+  // Text styles. Every change rewrites "styles.json" through that file's write queue, so writes land
+  // in order; the promise tells whether this one reached the disk, and a failure is logged.
+  const styleHistory = new StyleHistory();
+
+  async function writeStyles(): Promise<boolean> {
+    try {
+      await requireFiles().writeDocument(['styles.json'], styleHistory.styles);
+      return true;
+    } catch (error) {
+      console.error('"styles.json" could not be written:', error);
+      return false;
+    }
+  }
+
+  function stylesChanged(write: boolean): Promise<boolean> {
+    state.styles.value = [...styleHistory.styles];
+    return write ? writeStyles() : Promise.resolve(true);
+  }
+
+  const addStyle = (record: StyleRecord, write = true) => {
+    styleHistory.add(record);
+    return stylesChanged(write);
+  };
+  const removeStyle = (key: string, write = true) => {
+    styleHistory.remove(key);
+    return stylesChanged(write);
+  };
+  const undoStyles = () => (styleHistory.undo() ? stylesChanged(true) : Promise.resolve(true));
+  const redoStyles = () => (styleHistory.redo() ? stylesChanged(true) : Promise.resolve(true));
 
   async function closeProject(): Promise<void> {
     await files.value?.queue.idle();
@@ -228,6 +260,10 @@ export const useProjectStore = defineStore('project', () => {
     isEditorTypeModuleEnabled,
     openProject,
     restoreLastProject,
+    addStyle,
+    removeStyle,
+    undoStyles,
+    redoStyles,
     closeProject,
     openFile,
     openWindow,

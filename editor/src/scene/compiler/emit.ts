@@ -1,0 +1,99 @@
+// How values are written into generated scene code, each escaped for the place where it lands.
+import { parseExpressionAt } from 'acorn';
+import { parseHandler } from '../document/nodeTypes';
+
+/** Text placed inside a template literal: backslashes, backquotes and "${" are escaped. */
+export function escapeTemplate(text: string): string {
+  return text.replace(/\\/g, '\\\\').replace(/`/g, '\\`').replace(/\$\{/g, '\\${');
+}
+
+/** A JavaScript string literal. */
+export const jsString = (value: unknown) => JSON.stringify(String(value ?? ''));
+
+/** Text for a `//` comment: one line, and never a comment terminator. */
+export function commentText(text: unknown): string {
+  return String(text ?? '').replace(/[\r\n\u2028\u2029]+/g, ' ').replace(/\*\//g, '');
+}
+
+const reserved = new Set(
+  ('break case catch class const continue debugger default delete do else enum export extends false finally for function if ' +
+    'import in instanceof new null return super switch this throw true try typeof var void while with yield let static ' +
+    'implements interface package private protected public await arguments eval undefined NaN Infinity').split(' '),
+);
+
+export const isPlainIdentifier = (name: string) => /^[A-Za-z_$][\w$]*$/.test(name) && !reserved.has(name);
+
+/** `object.key`, or `object["key"]` when the key is not a plain identifier. */
+export const member = (object: string, key: string) => (isPlainIdentifier(key) ? `${object}.${key}` : `${object}[${jsString(key)}]`);
+
+/** A CSS double-quoted string. */
+export function cssString(value: string): string {
+  return `"${value.replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/[\r\n\f]/g, (c) => `\\${c.charCodeAt(0).toString(16)} `)}"`;
+}
+
+export const cssUrl = (path: string) => `url(${cssString(path)})`;
+
+/** A class name as a CSS identifier; ids may hold characters a selector would read as syntax. */
+export function cssIdent(name: string): string {
+  return name.replace(/[^\w-]/g, (c) => `\\${c}`).replace(/^(-?)(\d)/, (_m, dash: string, digit: string) => `${dash}\\3${digit} `);
+}
+
+/**
+ * A handler reference as a call: name and argument list, the arguments checked to form a valid
+ * argument list so that a stray parenthesis cannot spill into the surrounding code.
+ */
+export function handlerCall(reference: unknown, before: string[] = [], after: string[] = []): string | null {
+  const handler = parseHandler(reference);
+  if (!handler) return null;
+  if (handler.args && !isArgumentList(handler.args)) return null;
+  const args = [...before, ...(handler.args ? [handler.args] : []), ...after];
+  return `this.${handler.name}?.(${args.join(', ')})`;
+}
+
+function isArgumentList(args: string): boolean {
+  const text = `f(${args})`;
+  try {
+    const node = parseExpressionAt(text, 0, { ecmaVersion: 'latest' });
+    return node.type === 'CallExpression' && node.end === text.length;
+  } catch {
+    return false;
+  }
+}
+
+/** Asset paths as the built game names them. */
+export function assetPath(path: unknown): string {
+  const value = typeof path === 'string' ? path : '';
+  if (!value || /^(https?|data):/i.test(value)) return value;
+  return value.toLowerCase().replace(/ /g, '_').replace(/\\/g, '/');
+}
+
+/** The last path component, lower-cased, without extension, spaces as "_": scene and asset keys. */
+export function keyFromPath(path: unknown): string {
+  const last = String(path ?? '').replace(/\\/g, '/').split('/').pop() ?? '';
+  return last.trim().replace(/\.[^.]*$/, '').toLowerCase().replace(/ /g, '_');
+}
+
+/** A number from the document, or the fallback when the value is not one. */
+export function num(value: unknown, fallback: number): number {
+  const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
+  return typeof n === 'number' && Number.isFinite(n) ? n : fallback;
+}
+
+/** A CSS rule as the scene file writes it. */
+export function cssRule(selector: string, declarations: string[]): string {
+  return [`\t\t${selector} {`, ...declarations.map((d) => `\t\t\t${withSemicolon(d)}`), '\t\t}'].join('\n');
+}
+
+export function withSemicolon(declaration: string): string {
+  const trimmed = declaration.trim();
+  return trimmed.endsWith(';') || trimmed.endsWith('}') ? trimmed : `${trimmed};`;
+}
+
+/** The non-empty entries of a `css` list, trimmed. */
+export function cssList(value: unknown): string[] {
+  return Array.isArray(value) ? value.filter((d) => typeof d === 'string' && d.trim()).map((d: string) => d.trim()) : [];
+}
+
+export function keyframesRule(name: string, body: string): string {
+  return [`\t\t@keyframes ${cssIdent(name)} {`, `\t\t\t${body}`, '\t\t}'].join('\n');
+}
