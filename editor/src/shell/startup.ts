@@ -1,3 +1,5 @@
+import { isDesktop } from '../project/storage/hostBridge';
+
 /** Start-up steps that must run before the application mounts. */
 
 /** Programmatic focus never scrolls the page: the editor is a fixed frame of floating windows. */
@@ -8,9 +10,12 @@ export function focusWithoutScrolling(): void {
   };
 }
 
-/** Registers the preview service worker where the browser has service workers. */
+/**
+ * Registers the preview service worker where the browser has service workers. The desktop
+ * edition previews through the host's loopback server, and its app scheme cannot host a worker.
+ */
 export async function registerPreviewWorker(): Promise<void> {
-  if (!('serviceWorker' in navigator)) return;
+  if (!('serviceWorker' in navigator) || isDesktop()) return;
   try {
     await navigator.serviceWorker.register(new URL('game-preview-sw.js', document.baseURI));
   } catch (error) {
