@@ -95,7 +95,7 @@ export async function createProject(name: string, archive: ArrayBuffer | Uint8Ar
  * name; on the desktop into a folder the user picks. Archives that are not projects, or whose
  * entries would leave the project folder, are refused with a message before anything is written.
  */
-export async function importProject(file: File, listed: HubProject[]): Promise<OpenRequest | null> {
+export async function importProject(file: File): Promise<OpenRequest | null> {
   let files;
   try {
     files = await readProjectArchive(file);
@@ -113,6 +113,8 @@ export async function importProject(file: File, listed: HubProject[]): Promise<O
   } catch {
     archiveName = undefined;
   }
+  // Listed afresh: the hub's own list may still be loading.
+  const listed = await listHubProjects();
   const name = importedProjectName(file.name, archiveName, listed.filter((item) => item.source !== 'device').map((item) => item.id));
   if (!name) throw new HubError(`"${file.name}" gives no usable project name.`);
   const main = defaultBackend();
