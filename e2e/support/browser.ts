@@ -11,12 +11,20 @@ export interface Session {
   close(): Promise<void>;
 }
 
+export interface LaunchOptions {
+  /** Flags added to ours. */
+  args?: string[];
+  /** Playwright defaults to leave out, such as its autoplay policy that lets audio start unasked. */
+  ignoreDefaultArgs?: string[];
+}
+
 /** Starts Chromium with a fresh profile that is deleted on close. */
-export async function launchChromium(): Promise<Session> {
+export async function launchChromium(options: LaunchOptions = {}): Promise<Session> {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
-    args: flags,
+    args: [...flags, ...(options.args ?? [])],
+    ignoreDefaultArgs: options.ignoreDefaultArgs,
     viewport: { width: 1280, height: 800 },
   });
   return {

@@ -1,35 +1,343 @@
-// The game's audio context and its volume buses. This file holds only what the boot script needs
-// (the context and the saved bus volumes); playback arrives with the full audio manager.
-
+// The game's audio: one context, four volume buses into a master bus, streamed music and
+// ambient loops with cross-fades, and decoded one-shot clips for sound effects and voice.
 const AudioManager = (() => {
-	const AudioContextClass = window.AudioContext ?? window.webkitAudioContext;
-	const ctx = AudioContextClass ? new AudioContextClass() : null;
-	const BUS_NAMES = ["master", "music", "sfx", "ambient", "voice"];
-	const buses = {};
-	if (ctx) {
-		for (const name of BUS_NAMES) buses[name] = ctx.createGain();
-		for (const name of BUS_NAMES.slice(1)) buses[name].connect(buses.master);
-		buses.master.connect(ctx.destination);
-	}
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  // Without Web Audio the game still runs, silently: `ctx` is null, nothing plays, and the
+  // volumes are kept so that settings screens keep working.
+  const ctx = AudioContextClass ? new AudioContextClass() : null;
+  const createBus = () => (ctx ? ctx.createGain() : { gain: { value: 1 }, connect() {} });
 
-	const clamp = (value) => Math.min(Math.max(Number(value) || 0, 0), 1);
+  const master = createBus();
+  if (ctx) master.connect(ctx.destination);
+  const buses = { master };
+  for (const name of ['music', 'sfx', 'ambient', 'voice']) {
+    buses[name] = createBus();
+    buses[name].connect(master);
+  }
 
-	function ApplySettings(settings) {
-		for (const name of BUS_NAMES) {
-			const value = settings?.[name];
-			if (value !== null && value !== undefined && buses[name]) buses[name].gain.value = clamp(value);
-		}
-	}
+  const SETTINGS_KEY = 'audioSettings';
+  const UNLOCK_WAIT_MS = 500;
+  const BUS_NAMES = ['master', 'music', 'sfx', 'ambient', 'voice'];
 
-	function LoadSettings() {
-		const text = localStorage.getItem("audioSettings");
-		if (text === null) return ApplySettings({ master: 1, music: 1, sfx: 1, ambient: 1, voice: 1 });
-		try {
-			ApplySettings(JSON.parse(text));
-		} catch {
-			// An unreadable value keeps the buses as they are.
-		}
-	}
+  // name → promise of a decoded buffer; one fetch per clip however many plays overlap.
+  const clips = new Map();
+  const listeners = new Map();
+  let currentMusic = null;
+  let currentAmbient = null;
 
-	return { ctx, ApplySettings, LoadSettings };
+  // Script markup passes whatever it was given; anything that is not a number means "default".
+  function fadeSeconds(fade) {
+    if (fade === undefined || fade === null || fade === '') return 1;
+    const seconds = Number(fade);
+    return Number.isFinite(seconds) ? Math.max(0, seconds) : 1;
+  }
+
+  function clampVolume(value) {
+    const volume = Number(value);
+    if (Number.isNaN(volume)) return null;
+    return Math.min(1, Math.max(0, volume));
+  }
+
+  // The present value is read before cancelling: cancelling a ramp in progress would otherwise
+  // make a track that is still fading in jump back to its starting gain.
+  function rampTo(param, target, seconds) {
+    const now = ctx.currentTime;
+    const present = param.value;
+    param.cancelScheduledValues(now);
+    param.setValueAtTime(present, now);
+    param.linearRampToValueAtTime(target, now + seconds);
+  }
+
+  // ---- streamed tracks (music and ambient) ----
+
+  function createTrack(asset, key, bus, crossOrigin) {
+    const el = new Audio();
+    if (crossOrigin) el.crossOrigin = 'anonymous';
+    el.loop = true;
+    el.src = asset.path;
+    const source = ctx.createMediaElementSource(el);
+    const gain = ctx.createGain();
+    gain.gain.value = 0;
+    source.connect(gain);
+    gain.connect(bus);
+    return { el, source, gain, key, released: false };
+  }
+
+  // A track starts once the context runs: media elements refuse to play before the first
+  // gesture, so one requested earlier waits for the unlock instead of failing. A track that was
+  // replaced or stopped while waiting never starts.
+  function startWhenRunning(track, fade, isCurrent, onPlayError) {
+    ctx.resume().then(() => {
+      if (track.released || !isCurrent(track)) return;
+      track.gain.gain.setValueAtTime(0, ctx.currentTime);
+      const playing = track.el.play();
+      if (playing && playing.catch) playing.catch(onPlayError);
+      rampTo(track.gain.gain, 1, fade);
+    });
+  }
+
+  // Fades a track out and frees its media element and nodes once the fade is over, so scenes
+  // that swap loops never pile up media players.
+  function fadeOutAndRelease(track, fade) {
+    rampTo(track.gain.gain, 0, fade);
+    setTimeout(() => releaseTrack(track), fade * 1000);
+  }
+
+  function releaseTrack(track) {
+    track.released = true;
+    track.el.pause();
+    track.el.removeAttribute('src');
+    track.el.load();
+    track.source.disconnect();
+    track.gain.disconnect();
+  }
+
+  function PlayMusic(name, fade = 1) {
+    log('Play music:', name);
+    if (!ctx) return;
+    const seconds = fadeSeconds(fade);
+    if (currentMusic && currentMusic.key === name) return;
+    const asset = Assets.Get(name, 'audio');
+    if (!asset) {
+      logWarning(`Music "${name}" not found`);
+      return;
+    }
+    const track = createTrack(asset, name, buses.music, true);
+    startWhenRunning(
+      track,
+      seconds,
+      (t) => t === currentMusic,
+      (error) => logError('Audio Playback Error:', error),
+    );
+    if (currentMusic) fadeOutAndRelease(currentMusic, seconds);
+    currentMusic = track;
+    dispatch('MusicChanged', asset);
+  }
+
+  function StopMusic(fade = 1) {
+    log('Stop music');
+    if (!currentMusic) return;
+    fadeOutAndRelease(currentMusic, fadeSeconds(fade));
+    currentMusic = null;
+    dispatch('MusicStopped', []);
+  }
+
+  function PlayAmbient(name, fade = 1) {
+    log('Play ambient:', name);
+    if (!ctx) return;
+    const seconds = fadeSeconds(fade);
+    if (currentAmbient && currentAmbient.key === name) return;
+    const asset = Assets.Get(name, 'audio');
+    if (!asset) {
+      logWarning(`Ambient "${name}" not found`);
+      return;
+    }
+    const track = createTrack(asset, name, buses.ambient, false);
+    startWhenRunning(
+      track,
+      seconds,
+      (t) => t === currentAmbient,
+      () => {},
+    );
+    if (currentAmbient) fadeOutAndRelease(currentAmbient, seconds);
+    currentAmbient = track;
+    dispatch('AmbientChanged', asset);
+  }
+
+  function StopAmbient(fade = 1) {
+    log('Stop ambient');
+    if (!currentAmbient) return;
+    fadeOutAndRelease(currentAmbient, fadeSeconds(fade));
+    currentAmbient = null;
+    dispatch('AmbientStopped', []);
+  }
+
+  // ---- decoded clips (sound effects and voice) ----
+
+  function loadClip(name) {
+    if (clips.has(name)) return clips.get(name);
+    const asset = Assets.Get(name, 'audio');
+    if (!asset) return Promise.resolve(null);
+    const url = asset.path;
+    const loading = fetch(url)
+      .then(
+        (response) => {
+          if (!response.ok) throw new Error(`Failed to load audio: ${url}`);
+          return response.arrayBuffer();
+        },
+        () => {
+          throw new Error(`Failed to load audio: ${url}`);
+        },
+      )
+      .then((bytes) => ctx.decodeAudioData(bytes));
+    clips.set(name, loading);
+    // A failed load is forgotten so that the next play tries again.
+    loading.catch(() => {
+      if (clips.get(name) === loading) clips.delete(name);
+    });
+    return loading;
+  }
+
+  // Sources started on a suspended context would all sound at once when it unlocks, so a clip
+  // only waits for the unlock when it was asked for during a user gesture (the first click's own
+  // sound, while the resume that click triggered completes); otherwise it is dropped.
+  async function runningForClip() {
+    if (ctx.state === 'running') return true;
+    const activation = typeof navigator !== 'undefined' ? navigator.userActivation : undefined;
+    if (!activation || !activation.isActive) return false;
+    await Promise.race([ctx.resume(), new Promise((done) => setTimeout(done, UNLOCK_WAIT_MS))]);
+    return ctx.state === 'running';
+  }
+
+  async function playClip(name, bus, kind) {
+    if (!ctx) return;
+    const buffer = await loadClip(name);
+    if (!buffer) return;
+    if (!(await runningForClip())) {
+      log(`${kind} "${name}" skipped: audio is not running yet`);
+      return;
+    }
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(bus);
+    source.start(0);
+    dispatch('SFXPlayed', name);
+  }
+
+  function PlaySFX(name) {
+    log('Play SFX:', name);
+    return playClip(name, buses.sfx, 'SFX');
+  }
+
+  function PlayVoice(name) {
+    log('Play voice:', name);
+    return playClip(name, buses.voice, 'Voice');
+  }
+
+  function Unload(name) {
+    clips.delete(name);
+  }
+
+  // ---- audio registered at run time ----
+
+  function RegisterAudio(name, url, type = 'sfx', options) {
+    Assets.Register(name, 'audio', { path: url, type, kind: 'audio', key: name, name });
+    const preload = Boolean(options && options.preload);
+    if (preload && ctx && type !== 'music' && type !== 'ambient') {
+      loadClip(name).catch((error) => logWarning('Audio preload failed:', name, error));
+    }
+  }
+
+  const RegisterMusic = (name, url) => RegisterAudio(name, url, 'music');
+  const RegisterAmbient = (name, url) => RegisterAudio(name, url, 'ambient');
+  const RegisterVoice = (name, url) => RegisterAudio(name, url, 'voice');
+  const RegisterSFX = (name, url) => RegisterAudio(name, url, 'sfx');
+
+  // ---- volumes and settings ----
+
+  function setBus(name, value) {
+    const volume = clampVolume(value);
+    if (volume === null) {
+      logWarning(`Volume for ${name} is not a number:`, value);
+      return;
+    }
+    buses[name].gain.value = volume;
+  }
+
+  function ApplySettings(settings) {
+    if (!settings || typeof settings !== 'object') return;
+    for (const name of BUS_NAMES) {
+      if (settings[name] !== null && settings[name] !== undefined) setBus(name, settings[name]);
+    }
+  }
+
+  function SaveSettings() {
+    const settings = {};
+    for (const name of BUS_NAMES) settings[name] = buses[name].gain.value;
+    try {
+      localStorage.setItem(SETTINGS_KEY, JSON.stringify(settings));
+    } catch (error) {
+      logWarning('Audio settings not saved:', error);
+    }
+  }
+
+  function LoadSettings() {
+    let saved;
+    try {
+      saved = localStorage.getItem(SETTINGS_KEY);
+    } catch {
+      return;
+    }
+    if (saved === null) {
+      for (const name of BUS_NAMES) setBus(name, 1);
+      return;
+    }
+    try {
+      ApplySettings(JSON.parse(saved));
+    } catch {
+      // Unreadable settings are ignored; the buses keep their values.
+    }
+  }
+
+  // ---- events ----
+
+  function Register(eventName, handler) {
+    if (!listeners.has(eventName)) listeners.set(eventName, []);
+    listeners.get(eventName).push(handler);
+  }
+
+  function Unregister(eventName, handler) {
+    const list = listeners.get(eventName);
+    if (!list) return;
+    listeners.set(
+      eventName,
+      list.filter((h) => h !== handler),
+    );
+  }
+
+  async function dispatch(eventName, value) {
+    const handlers = (listeners.get(eventName) || []).slice();
+    for (const handler of handlers) {
+      if (typeof handler !== 'function') {
+        logWarning(`AudioManager: empty handler for "${eventName}"`);
+        continue;
+      }
+      try {
+        await handler(value, {});
+      } catch (error) {
+        logError(`AudioManager: "${eventName}" handler failed:`, error);
+      }
+    }
+  }
+
+  return {
+    ctx,
+    PlayMusic,
+    StopMusic,
+    PlayAmbient,
+    StopAmbient,
+    PlaySFX,
+    PlayVoice,
+    RegisterAudio,
+    RegisterMusic,
+    RegisterAmbient,
+    RegisterVoice,
+    RegisterSFX,
+    SetMasterVolume: (v) => setBus('master', v),
+    SetMusicVolume: (v) => setBus('music', v),
+    SetSfxVolume: (v) => setBus('sfx', v),
+    SetAmbientVolume: (v) => setBus('ambient', v),
+    SetVoiceVolume: (v) => setBus('voice', v),
+    GetMasterVolume: () => buses.master.gain.value,
+    GetMusicVolume: () => buses.music.gain.value,
+    GetSfxVolume: () => buses.sfx.gain.value,
+    GetAmbientVolume: () => buses.ambient.gain.value,
+    GetVoiceVolume: () => buses.voice.gain.value,
+    ApplySettings,
+    SaveSettings,
+    LoadSettings,
+    Register,
+    Unregister,
+    Unload,
+  };
 })();

@@ -10,7 +10,7 @@ namespace ostrel::embed {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kTypes{{
     {"html", "text/html; charset=utf-8"},
     {"htm", "text/html; charset=utf-8"},
     {"js", "text/javascript; charset=utf-8"},
@@ -33,11 +33,20 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kTypes{{
     {"mp3", "audio/mpeg"},
     {"ogg", "audio/ogg"},
     {"wav", "audio/wav"},
+    {"m4a", "audio/mp4"},
+    {"flac", "audio/flac"},
+    {"aac", "audio/aac"},
+    {"opus", "audio/ogg"},
     {"mp4", "video/mp4"},
     {"webm", "video/webm"},
     {"wasm", "application/wasm"},
     {"zip", "application/zip"},
     {"glb", "model/gltf-binary"},
+    {"gltf", "model/gltf+json"},
+    {"bin", "application/octet-stream"},
+    // Spine texture atlases are plain text.
+    {"atlas", "text/plain; charset=utf-8"},
+    {"xml", "application/xml"},
 }};
 
 }  // namespace
