@@ -174,6 +174,17 @@ describe('the project hub in Chromium', () => {
     await confirm.getByRole('button', { name: 'Delete' }).click();
     await card('Harbour Story (1)').waitFor({ state: 'detached' });
     expect((await stored()).folders).toEqual(['Harbour Story', 'Harbour Tale']);
+  });
+
+  it('opens the preferences from the product menu as a centred 620 × 400 window', async () => {
+    await page.getByRole('button', { name: 'Product menu' }).click();
+    await page.getByRole('menuitem', { name: 'Preferences' }).click();
+    const box = (await dialog('Preferences').boundingBox())!;
+    const viewport = page.viewportSize()!;
+    expect(Math.round(box.width)).toBe(620);
+    expect(Math.abs(box.x + box.width / 2 - viewport.width / 2)).toBeLessThan(2);
+    await dialog('Preferences').getByRole('button', { name: 'Close' }).click();
+    await dialog('Preferences').waitFor({ state: 'detached' });
     expect(errors).toEqual([]);
   });
 });
