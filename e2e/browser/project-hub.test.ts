@@ -74,6 +74,7 @@ describe('the project hub in Chromium', () => {
     await name.fill('Harbour Tale');
     await name.press('Enter');
 
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
     await page.getByText('Harbour Tale', { exact: true }).waitFor();
     const { folders, settings } = await stored('Harbour Tale');
     expect(folders).toEqual(['Harbour Tale']);
