@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import vue from '@vitejs/plugin-vue';
+import { templateArchivesPlugin } from '../scripts/templateArchives.ts';
 
 const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 
@@ -16,7 +17,7 @@ export default defineConfig({
   // Relative URLs let the same build run from the host's custom scheme and from any port.
   base: './',
   publicDir: `${repoRoot}/public`,
-  plugins: [vue()],
+  plugins: [vue(), templateArchivesPlugin(`${repoRoot}/templates`)],
   define: {
     __OSTREL_VERSION__: JSON.stringify(productVersion),
     __OSTREL_BUILD_DATE__: JSON.stringify(buildDate),

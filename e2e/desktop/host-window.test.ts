@@ -4,7 +4,8 @@ import { screenshotDir } from '../support/browser';
 import { requireDisplay, startHost } from '../support/host';
 import { captureScreen, findWindow, pixelAt, windowInfo } from '../support/screen';
 
-// The editor's dark background token; a blank web view paints white instead.
+// The editor's dark background token; a blank web view paints white instead. The probe sits
+// below the hub's template cards, where the page background shows.
 const editorBackground = [22, 22, 26];
 
 describe('the desktop host under Xvfb', () => {
@@ -16,7 +17,7 @@ describe('the desktop host under Xvfb', () => {
       const shot = `${screenshotDir}/desktop-host.png`;
       // The web process starts with software GL here, on a shared machine: allow for a slow start.
       await expect
-        .poll(() => (captureScreen(shot), pixelAt(shot, 100, 100)), { timeout: 60_000, interval: 500 })
+        .poll(() => (captureScreen(shot), pixelAt(shot, 100, 600)), { timeout: 60_000, interval: 500 })
         .toEqual(editorBackground);
       expect(windowInfo(findWindow('Project Ostrel'))).toEqual({ width: 1200, height: 700, title: 'Project Ostrel' });
       expect(host.process.exitCode, host.output()).toBeNull();

@@ -11,6 +11,7 @@ import { ProjectSettings, type SettingsObject } from './settings/projectSettings
 import { upgradedSplashList } from './settings/splash';
 import { StyleHistory, type StyleRecord } from '../narrative/styles/styleHistory';
 import { WriteQueue } from './writeQueue';
+import { newDocumentText } from './skeletons';
 import {
   closeWindow as closeIn,
   moveToFront,
@@ -285,7 +286,12 @@ export const useProjectStore = defineStore('project', () => {
     writeDocument: (path: ProjectPath, content: unknown) => requireFiles().writeDocument(path, content),
     updateMeta: (entry: AssetEntry) => requireFiles().updateMeta(entry),
     rebuildFileMetas: () => requireFiles().rebuild(),
-    createFile: (folder: ProjectPath, name: string, content?: unknown) => requireFiles().createFile(folder, name, content),
+    /** Without content, documents of a kind with a skeleton start from it (sized to the project's stage). */
+    createFile: (folder: ProjectPath, name: string, content?: unknown) => requireFiles().createFile(folder, name,
+      content ?? newDocumentText(name, {
+        displayWidth: readProjectSettings('display.width', 1280),
+        displayHeight: readProjectSettings('display.height', 720),
+      }) ?? undefined),
     createFolder: (folder: ProjectPath) => requireFiles().createFolder(folder),
     uploadFile: (folder: ProjectPath, file: File) => requireFiles().uploadFile(folder, file),
     duplicateFile: (entry: EntryRef) => requireFiles().duplicateFile(entry.fullPath),

@@ -1,0 +1,100 @@
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { zipTemplate } from '../../../../scripts/templateArchives';
+import type { HostBridge } from '../storage/hostBridge';
+import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
+import { createProject, exportProject, folderMissing, importProject, type HubProject } from './hubProjects';
+
+/** The page's raw bridge call, answered by a real bridge over a temporary folder. */
+function invokeOver(bridge: HostBridge) {
+  const calls: Record<string, (args: any) => Promise<unknown>> = {
+    exists: (a) => bridge.exists(a.path),
+    read_dir: (a) => bridge.readDir(a.path),
+    read_file: async (a) => Array.from(await bridge.readFile(a.path)),
+    read_text_file: (a) => bridge.readTextFile(a.path),
+    write_file: (a) => bridge.writeFile(a.path, new Uint8Array(a.bytes)),
+    write_text_file: (a) => bridge.writeTextFile(a.path, a.text),
+    mkdir: (a) => bridge.mkdir(a.path, { recursive: a.recursive }),
+    remove: (a) => bridge.remove(a.path, { recursive: a.recursive }),
+    rename: (a) => bridge.rename(a.from, a.to),
+    stat: (a) => bridge.stat(a.path),
+    join: (a) => bridge.join(...a.segments),
+    pick_folder: () => bridge.pickFolder(),
+  };
+  return (operation: string, args?: Record<string, unknown>) => {
+    const call = calls[operation];
+    return call ? call(args ?? {}) : Promise.reject(new Error(`unknown operation ${operation}`));
+  };
+}
+
+// The hub's desktop paths, run in desktop mode against the real file system through the bridge.
+describe('the hub on the desktop', () => {
+  const scope = mkdtempSync(join(tmpdir(), 'ostrel-hub-desktop-'));
+  const bridge = createFolderBridge(scope);
+  let blank: Uint8Array;
+
+  beforeAll(async () => {
+    Object.assign(globalThis, { window: { __OSTREL_BRIDGE__: { invoke: invokeOver(bridge) } }, localStorage: new MemoryStorage() });
+    blank = await zipTemplate('templates/blank');
+  });
+  afterAll(() => {
+    Reflect.deleteProperty(globalThis, 'window');
+    Reflect.deleteProperty(globalThis, 'localStorage');
+    rmSync(scope, { recursive: true, force: true });
+  });
+
+  const desktopProject = (name: string): HubProject => ({ id: join(scope, name), path: join(scope, name), name, modified: 0, source: 'desktop' });
+  const settingsOf = (name: string) => JSON.parse(readFileSync(join(scope, name, 'project.json'), 'utf8'));
+
+  it('creates a project in the picked parent folder, never in an existing one, and stays put when the picker is cancelled', async () => {
+    bridge.folderAnswers.push(scope);
+    const request = await createProject('Harbour', blank, 'browser', false);
+    expect(request).toMatchObject({ kind: 'openWithBackend' });
+    expect(request?.kind === 'openWithBackend' && request.backend.kind).toBe('desktop');
+    expect(settingsOf('Harbour')).toMatchObject({ name: 'Harbour', 'build.includeOstrelSplashScreen': true });
+
+    bridge.folderAnswers.push(scope);
+    await expect(createProject('Harbour', blank, 'browser', false)).rejects.toThrow(/already exists/);
+    bridge.folderAnswers.push(null);
+    expect(await createProject('Lighthouse', blank, 'browser', false)).toBeNull();
+    expect(existsSync(join(scope, 'Lighthouse'))).toBe(false);
+  });
+
+  it('imports an archive into a picked folder under its own name, and refuses one that climbs out', async () => {
+    const imports = join(scope, 'imports');
+    bridge.folderAnswers.push(imports);
+    await bridge.mkdir(imports, { recursive: true });
+    const request = await importProject(new File([blank as BlobPart], 'Story.OSTREL'));
+    expect(request).toMatchObject({ kind: 'openWithBackend' });
+    expect(JSON.parse(readFileSync(join(imports, 'Blank Project', 'project.json'), 'utf8')).name).toBe('Blank Project');
+
+    const JSZip = (await import('jszip')).default;
+    const evil = await JSZip.loadAsync(blank);
+    evil.file('../../escaped.txt', 'payload');
+    const bytes = await evil.generateAsync({ type: 'uint8array' });
+    await expect(importProject(new File([bytes as BlobPart], 'Evil.ostrel'))).rejects.toThrow(/Invalid path/);
+    expect(existsSync(join(scope, 'escaped.txt'))).toBe(false);
+  });
+
+  it('exports through a picked folder without replacing an earlier export', async () => {
+    const exports = join(scope, 'exports');
+    await bridge.mkdir(exports, { recursive: true });
+    bridge.folderAnswers.push(exports, exports);
+    expect(await exportProject(desktopProject('Harbour'))).toBe(true);
+    const first = readFileSync(join(exports, 'Harbour.ostrel'));
+    expect(await exportProject(desktopProject('Harbour'))).toBe(true);
+    expect(readFileSync(join(exports, 'Harbour.ostrel'))).toEqual(first);
+    expect(existsSync(join(exports, 'Harbour (1).ostrel'))).toBe(true);
+    const JSZip = (await import('jszip')).default;
+    expect(Object.keys((await JSZip.loadAsync(first)).files)).toContain('assets/chapters/first_chapter.oxcp');
+  });
+
+  it('marks a project whose folder is gone, or outside the host scope, as missing', async () => {
+    expect(await folderMissing(desktopProject('Harbour'))).toBe(false);
+    rmSync(join(scope, 'Harbour'), { recursive: true });
+    expect(await folderMissing(desktopProject('Harbour'))).toBe(true);
+    expect(await folderMissing({ ...desktopProject('x'), path: '/etc' })).toBe(true);
+  });
+});
