@@ -1,11 +1,11 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { sceneBuilder } from '../../editor/src/scene/compiler/sceneBuilder';
 import { loadSceneText } from '../../editor/src/scene/document/sceneDocument';
-import { launchChromium, type Session } from '../support/browser';
 import { buildFixtureGame } from '../support/fixtureGame.mjs';
+import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -26,25 +26,16 @@ function buildGameWithCompiledScenes() {
 }
 
 describe('compiled scenes in Chromium', () => {
-  let server: Awaited<ReturnType<typeof serveFolder>>;
-  let browser: Session;
+  const session = useChromiumSession(() => serveFolder(buildGameWithCompiledScenes()));
   let page: Page;
   let pageErrors: string[];
 
-  beforeAll(async () => {
-    server = await serveFolder(buildGameWithCompiledScenes());
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
   beforeEach(async () => {
     await page?.close();
-    page = await browser.context.newPage();
+    page = await session.context.newPage();
     pageErrors = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
-    await page.goto(server.url);
+    await page.goto(session.url);
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title');
     await page.evaluate(() => SceneManager.SwitchScene('lost', 0, 0));
     await page.waitForFunction(() => (window as any).panelEnters?.length === 2);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
-import { useBuiltEditorInChromium } from '../support/editorSession';
+import { useBuiltEditorInChromium } from '../support/session';
 import { ostrelVersion } from '../../editor/src/version';
 
 describe('the built editor in Chromium', () => {

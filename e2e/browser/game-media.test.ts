@@ -1,6 +1,6 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
-import { launchChromium, type Session } from '../support/browser';
+import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 
 /** A mono 16-bit WAV of a quiet sine tone. */
@@ -28,29 +28,19 @@ function toneWav(seconds: number, rate = 8000): Buffer {
 const patience = { timeout: 15_000 };
 
 describe('game media managers in Chromium', () => {
-  let server: Awaited<ReturnType<typeof serveFolder>>;
-  let browser: Session;
-
-  beforeAll(async () => {
-    // The fixture page loads the runtime files from where they live in the repository.
-    server = await serveFolder('.');
-    // Playwright lets audio start without a gesture by default; a player's browser does not.
-    browser = await launchChromium({ ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'] });
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  // The fixture page loads the runtime files from where they live in the repository. Playwright
+  // lets audio start without a gesture by default; a player's browser does not.
+  const session = useChromiumSession(() => serveFolder('.'), { ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'] });
 
   async function openFixture(): Promise<{ page: Page; cdp: CDPSession; errors: string[] }> {
-    const page = await browser.context.newPage();
+    const page = await session.context.newPage();
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
     const wav = toneWav(0.5);
     await page.route('**/assets/audio/**/*.wav', (route) =>
       route.fulfill({ body: wav, contentType: 'audio/wav' }),
     );
-    await page.goto(`${server.url}e2e/fixtures/media/index.html`);
+    await page.goto(`${session.url}e2e/fixtures/media/index.html`);
     return { page, cdp: await page.context().newCDPSession(page), errors };
   }
 

@@ -1,8 +1,8 @@
-import { mkdirSync } from 'node:fs';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, screenshotDir, type Session } from '../support/browser';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { screenshotDir } from '../support/browser';
 import { buildFixtureGame } from '../support/fixtureGame.mjs';
+import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 
 // The fixture game's globals, as scene scripts see them.
@@ -16,25 +16,16 @@ declare const ostrelVersion: string;
 declare const fixtureEvents: [string, number][];
 
 describe('the game runtime in Chromium', () => {
-  let server: Awaited<ReturnType<typeof serveFolder>>;
-  let browser: Session;
+  const session = useChromiumSession(() => serveFolder(buildFixtureGame()));
   let page: Page;
   let consoleLines: { type: string; text: string }[];
   let pageErrors: string[];
   let failedRequests: string[];
 
-  beforeAll(async () => {
-    server = await serveFolder(buildFixtureGame());
-    browser = await launchChromium();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
 
   beforeEach(async () => {
     await page?.close();
-    page = await browser.context.newPage();
+    page = await session.context.newPage();
     consoleLines = [];
     pageErrors = [];
     failedRequests = [];
@@ -45,7 +36,7 @@ describe('the game runtime in Chromium', () => {
 
   /** Opens the game and waits until the start scene has run its start hooks and the fade is over. */
   async function openGame() {
-    await page.goto(server.url);
+    await page.goto(session.url);
     await page.waitForFunction(() => (window as any).fixtureEvents?.some(([name]: [string]) => name === 'title.onEnter'));
     await waitForOverlayIdle();
   }
@@ -106,7 +97,6 @@ describe('the game runtime in Chromium', () => {
     // The new scene starts right after the old one leaves, behind the overlay.
     const [exitedAt, enteredAt] = await page.evaluate(() => [fixtureEvents[1]![1], fixtureEvents[2]![1]]);
     expect(enteredAt! - exitedAt!).toBeLessThan(500);
-    mkdirSync(screenshotDir, { recursive: true });
     await page.screenshot({ path: `${screenshotDir}/game-runtime-level.png` });
   });
 
@@ -210,7 +200,7 @@ describe('the game runtime in Chromium', () => {
 
   it('keeps DOM nodes and event listeners flat over 200 scene switches', async () => {
     await openGame();
-    const cdp = await browser.context.newCDPSession(page);
+    const cdp = await session.context.newCDPSession(page);
     const switchMany = (count: number) => page.evaluate(async (n) => {
       for (let i = 0; i < n; i++) await SceneManager.SwitchScene(i % 2 ? 'title' : 'level', 0);
     }, count);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { useBuiltEditorInChromium } from '../support/editorSession';
+import { useBuiltEditorInChromium } from '../support/session';
 
 describe('the game preview worker', () => {
   const editor = useBuiltEditorInChromium();

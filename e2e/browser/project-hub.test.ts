@@ -2,30 +2,22 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { launchChromium, type Session } from '../support/browser';
-import { serveBuiltEditor } from '../support/serve';
+import { useBuiltEditorInChromium } from '../support/session';
 
 // The hub of the built editor against Chromium's real origin-private storage, one session from
 // the first project to its deletion.
 describe('the project hub in Chromium', () => {
-  let server: Awaited<ReturnType<typeof serveBuiltEditor>>;
-  let browser: Session;
+  const session = useBuiltEditorInChromium();
   let page: Page;
   const errors: string[] = [];
   const downloads = mkdtempSync(join(tmpdir(), 'ostrel-hub-'));
 
   beforeAll(async () => {
-    server = await serveBuiltEditor();
-    browser = await launchChromium();
-    page = await browser.context.newPage();
+    page = await session.context.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(server.url);
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
+    await page.goto(session.url);
   });
 
   const card = (folder: string): Locator => page.locator(`[data-project="${folder}"]`);

@@ -1,26 +1,19 @@
 import { readFileSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchChromium, type Session } from '../support/browser';
 import { serveSources } from '../support/serve';
+import { useChromiumSession } from '../support/session';
 import { conformanceCases } from '../../editor/src/project/storage/testing/conformance';
 
 // The origin-private and device back-ends, run for real in Chromium's origin-private storage.
 describe('browser storage back-ends in Chromium', () => {
-  let server: Awaited<ReturnType<typeof serveSources>>;
-  let browser: Session;
+  const session = useChromiumSession(serveSources);
   let page: Page;
 
   beforeAll(async () => {
-    server = await serveSources();
-    browser = await launchChromium();
-    page = await browser.context.newPage();
-    await page.goto(`${server.url}e2e/browser/fixtures/storage.html`);
+    page = await session.context.newPage();
+    await page.goto(`${session.url}e2e/browser/fixtures/storage.html`);
     await page.waitForFunction(() => document.title === 'ready');
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
   });
 
   const cases = conformanceCases.map((c, index) => [c.name, index] as const);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
-import { useBuiltEditorInChromium } from '../support/editorSession';
+import { useBuiltEditorInChromium } from '../support/session';
 import { ostrelVersion } from '../../editor/src/version';
 
 describe('settings windows in the built editor', () => {

@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
-import { useBuiltEditorInChromium } from '../support/editorSession';
+import { useBuiltEditorInChromium } from '../support/session';
 
 describe('the application shell', () => {
   const editor = useBuiltEditorInChromium();
