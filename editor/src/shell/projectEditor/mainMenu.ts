@@ -1,3 +1,4 @@
+import { Palette, Type, Variable } from 'lucide-vue-next';
 import type { MenuItem } from '../menus/menuModel';
 import type { ToolWindowId } from '../windows/windowList';
 import type { BottomPanel } from './panels';
@@ -64,10 +65,17 @@ export function workspaceMenuItems(panels: PanelState, actions: ProjectEditorAct
   ];
 }
 
+/** The three managers, reached from the title bar, the main menu and the workspace menu. */
+export const managerTools = [
+  { tool: 'styleEditor', labelKey: 'menu.stylesManager', icon: Palette },
+  { tool: 'fontManager', labelKey: 'menu.fontManager', icon: Type },
+  { tool: 'variablesManager', labelKey: 'menu.variablesManager', icon: Variable },
+] as const satisfies readonly { tool: ToolWindowId; labelKey: string; icon: unknown }[];
+
 function managerItems(actions: ProjectEditorActions, t: Translate, divider: boolean): MenuItem[] {
-  return [
-    { label: t('menu.stylesManager'), dividerBefore: divider, action: () => actions.openTool('styleEditor') },
-    { label: t('menu.fontManager'), action: () => actions.openTool('fontManager') },
-    { label: t('menu.variablesManager'), action: () => actions.openTool('variablesManager') },
-  ];
+  return managerTools.map(({ tool, labelKey }, index) => ({
+    label: t(labelKey),
+    dividerBefore: divider && index === 0,
+    action: () => actions.openTool(tool),
+  }));
 }
