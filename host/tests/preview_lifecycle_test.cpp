@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "preview_fixture.hpp"
+#include "temp_tree.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ostrel::preview;
 using ostrel::preview::testing::patterned;
-using ostrel::preview::testing::TempFolder;
+using ostrel::testing::TempTree;
 
 // A plain blocking client, so the tests see exactly what a browser's socket would.
 class Client {
@@ -98,7 +99,7 @@ std::string body_of(const std::string& response) {
 
 class PreviewLifecycle : public ::testing::Test {
  protected:
-  void SetUp() override { folder.write("game/index.html", "<h1>game</h1>"); }
+  void SetUp() override { folder.file("game/index.html", "<h1>game</h1>"); }
   void TearDown() override { stop_game_preview(state); }
 
   std::uint16_t start(const fs::path& dir) {
@@ -107,20 +108,20 @@ class PreviewLifecycle : public ::testing::Test {
     return port.ok() ? port.value() : 0;
   }
 
-  TempFolder folder;
+  TempTree folder;
   Runtime runtime{2};
   PreviewState state;
 };
 
 TEST_F(PreviewLifecycle, EachStartReplacesTheLastAndStopEndsIt) {
-  const auto first = start(folder.path() / "game");
+  const auto first = start(folder.root() / "game");
   const auto page = get(first, "/");
   EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;
   EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8\r\n"), std::string::npos);
   EXPECT_EQ(body_of(page), "<h1>game</h1>");
   EXPECT_EQ(get(first, "/missing.js").rfind("HTTP/1.1 404", 0), 0u);
 
-  const auto second = start(folder.path() / "game");
+  const auto second = start(folder.root() / "game");
   EXPECT_NE(second, first);
   EXPECT_FALSE(accepts(first));
   EXPECT_EQ(body_of(get(second, "/")), "<h1>game</h1>");
@@ -132,13 +133,13 @@ TEST_F(PreviewLifecycle, EachStartReplacesTheLastAndStopEndsIt) {
 }
 
 TEST_F(PreviewLifecycle, MissingFolderStillGetsAPortThatAnswers404) {
-  const auto port = start(folder.path() / "not-built-yet");
+  const auto port = start(folder.root() / "not-built-yet");
   ASSERT_NE(port, 0);
   EXPECT_EQ(get(port, "/").rfind("HTTP/1.1 404", 0), 0u);
 }
 
 TEST_F(PreviewLifecycle, StopCancelsOpenKeepAliveConnections) {
-  const auto port = start(folder.path() / "game");
+  const auto port = start(folder.root() / "game");
   Client idle{port};
   idle.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   ASSERT_NE(idle.read_until("<h1>game</h1>").find("<h1>game</h1>"), std::string::npos);
@@ -149,8 +150,8 @@ TEST_F(PreviewLifecycle, StopCancelsOpenKeepAliveConnections) {
 
 TEST_F(PreviewLifecycle, PipelinedRequestsAndLargeRangesOverTheWire) {
   const auto large = patterned(3 * 1024 * 1024 + 17);
-  folder.write("game/video/intro.mp4", large);
-  const auto port = start(folder.path() / "game");
+  folder.file("game/video/intro.mp4", large);
+  const auto port = start(folder.root() / "game");
 
   Client client{port};
   client.send(
@@ -183,7 +184,7 @@ TEST_F(PreviewLifecycle, ConcurrentStartsAndStopsLeaveExactlyOneServer) {
     for (int i = 0; i < 31; ++i) {
       if (i % 5 == 4) {
         stop_game_preview(state);
-      } else if (auto port = start_game_preview(state, runtime, (folder.path() / "game").string()); port.ok()) {
+      } else if (auto port = start_game_preview(state, runtime, (folder.root() / "game").string()); port.ok()) {
         mine.push_back(port.value());
       }
     }
@@ -214,15 +215,15 @@ TEST_F(PreviewLifecycle, StartFailuresAreErrorStrings) {
   EXPECT_EQ(busy.error(), "bind failed: Address already in use");
 
   // A descriptor the runtime cannot adopt is reported, not handed out as a dead port.
-  const auto adopted = PreviewServer::start(runtime, BoundListener{-1, 9}, folder.path());
+  const auto adopted = PreviewServer::start(runtime, BoundListener{-1, 9}, folder.root());
   ASSERT_FALSE(adopted.ok());
   EXPECT_EQ(adopted.error().rfind("failed to adopt preview listener: ", 0), 0u) << adopted.error();
 }
 
 TEST_F(PreviewLifecycle, ServesOnlyFoldersInsideTheTemporaryFolder) {
-  const fs::path temp = folder.path() / "temp";
+  const fs::path temp = folder.root() / "temp";
   fs::create_directories(temp / "build");
-  fs::create_directories(folder.path() / "temp2" / "build");
+  fs::create_directories(folder.root() / "temp2" / "build");
   fs::create_directory_symlink("/", temp / "to-root");
   fs::create_directory_symlink(temp / "build", temp / "to-build");
 
@@ -237,7 +238,7 @@ TEST_F(PreviewLifecycle, ServesOnlyFoldersInsideTheTemporaryFolder) {
       {(temp / "build" / ".." / "build").string(), temp / "build"},
       {temp.string(), std::nullopt},
       {temp.string() + "/", std::nullopt},
-      {(folder.path() / "temp2" / "build").string(), std::nullopt},
+      {(folder.root() / "temp2" / "build").string(), std::nullopt},
       {(temp / ".." / "temp2").string(), std::nullopt},
       {(temp / "to-root" / "etc").string(), std::nullopt},
       {"/etc", std::nullopt},
@@ -256,22 +257,22 @@ TEST_F(PreviewLifecycle, ServesOnlyFoldersInsideTheTemporaryFolder) {
 
   // The command applies the same rule against the system's temporary folder, and a refused
   // call leaves the running server alone.
-  const auto port = start(folder.path() / "game");
+  const auto port = start(folder.root() / "game");
   const auto refused = start_game_preview(state, runtime, "/etc");
   EXPECT_FALSE(refused.ok());
   EXPECT_TRUE(accepts(port));
 }
 
 TEST(PreviewShutdown, HostExitWithAServerRunningEndsIt) {
-  TempFolder folder;
-  folder.write("game/index.html", "<h1>game</h1>");
+  TempTree folder;
+  folder.file("game/index.html", "<h1>game</h1>");
   std::uint16_t port = 0;
   std::optional<Client> open;
   {
     // The host's order: the runtime outlives the state that holds the server.
     Runtime runtime{2};
     PreviewState state;
-    auto started = start_game_preview(state, runtime, (folder.path() / "game").string());
+    auto started = start_game_preview(state, runtime, (folder.root() / "game").string());
     ASSERT_TRUE(started.ok()) << started.error();
     port = started.value();
     open.emplace(port);
@@ -283,8 +284,8 @@ TEST(PreviewShutdown, HostExitWithAServerRunningEndsIt) {
 }
 
 TEST(StandaloneServer, ServesAFolderUntilSignalled) {
-  TempFolder folder;
-  folder.write("site/index.html", "<p>standalone</p>");
+  TempTree folder;
+  folder.file("site/index.html", "<p>standalone</p>");
 
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
@@ -292,7 +293,7 @@ TEST(StandaloneServer, ServesAFolderUntilSignalled) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string site = (folder.path() / "site").string();
+  const std::string site = (folder.root() / "site").string();
   char* argv[] = {const_cast<char*>(OSTREL_SERVE_BINARY), const_cast<char*>(site.c_str()), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, OSTREL_SERVE_BINARY, &actions, nullptr, argv, environ), 0);

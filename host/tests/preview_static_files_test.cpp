@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "preview_fixture.hpp"
+#include "temp_tree.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ostrel::preview;
 using ostrel::preview::testing::patterned;
-using ostrel::preview::testing::TempFolder;
+using ostrel::testing::TempTree;
 
 struct Answer {
   unsigned status = 0;
@@ -55,21 +56,21 @@ Answer answer(const ServeRoot& root, http::verb method, std::string_view target,
 class StaticFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder.write("game/index.html", "<h1>home</h1>");
-    folder.write("game/sub/index.html", "<h1>sub</h1>");
-    folder.write("game/a b/\xC3\xA9t\xC3\xA9.txt", "summer");
-    folder.write("game/audio/clip.mp3", clip);
-    folder.write("game/empty.txt", "");
-    folder.write("secret/secret.txt", "do not serve");
-    fs::create_directory_symlink("../secret", folder.path() / "game" / "escape");
-    fs::create_symlink("../secret/secret.txt", folder.path() / "game" / "escape.txt");
-    fs::create_symlink(folder.path() / "secret" / "secret.txt", folder.path() / "game" / "absolute.txt");
-    fs::create_symlink("index.html", folder.path() / "game" / "alias.html");
-    fs::create_symlink("../index.html", folder.path() / "game" / "sub" / "up.html");
+    folder.file("game/index.html", "<h1>home</h1>");
+    folder.file("game/sub/index.html", "<h1>sub</h1>");
+    folder.file("game/a b/\xC3\xA9t\xC3\xA9.txt", "summer");
+    folder.file("game/audio/clip.mp3", clip);
+    folder.file("game/empty.txt", "");
+    folder.file("secret/secret.txt", "do not serve");
+    fs::create_directory_symlink("../secret", folder.root() / "game" / "escape");
+    fs::create_symlink("../secret/secret.txt", folder.root() / "game" / "escape.txt");
+    fs::create_symlink(folder.root() / "secret" / "secret.txt", folder.root() / "game" / "absolute.txt");
+    fs::create_symlink("index.html", folder.root() / "game" / "alias.html");
+    fs::create_symlink("../index.html", folder.root() / "game" / "sub" / "up.html");
   }
-  ServeRoot root() const { return ServeRoot{folder.path() / "game"}; }
+  ServeRoot root() const { return ServeRoot{folder.root() / "game"}; }
 
-  TempFolder folder;
+  TempTree folder;
   const std::string clip = patterned(1000);
 };
 
@@ -180,8 +181,8 @@ TEST_F(StaticFiles, HonoursSingleByteRanges) {
 }
 
 TEST_F(StaticFiles, MissingRootAnswersNotFound) {
-  EXPECT_EQ(answer(ServeRoot{folder.path() / "not-built"}, http::verb::get, "/").status, 404u);
-  EXPECT_EQ(answer(ServeRoot{folder.path() / "not-built"}, http::verb::get, "/index.html").status, 404u);
+  EXPECT_EQ(answer(ServeRoot{folder.root() / "not-built"}, http::verb::get, "/").status, 404u);
+  EXPECT_EQ(answer(ServeRoot{folder.root() / "not-built"}, http::verb::get, "/index.html").status, 404u);
 }
 
 }  // namespace
