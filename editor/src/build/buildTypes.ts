@@ -1,0 +1,75 @@
+import type { ProjectPath } from '../project/paths';
+import type { StorageBackend } from '../project/storage/backend';
+
+/** What a build can be made for. */
+export type BuildTargetId = 'html-basic' | 'standalone-mac' | 'standalone-windows';
+
+export interface BuildTarget {
+  id: BuildTargetId;
+  os: 'unknown' | 'macos' | 'windows';
+  label: string;
+  description: string;
+}
+
+export const buildTargets: readonly BuildTarget[] = [
+  {
+    id: 'html-basic',
+    os: 'unknown',
+    label: 'HTML Web hostable',
+    description: 'Standalone web build - index.html + assets folder, ready to host anywhere',
+  },
+  { id: 'standalone-mac', os: 'macos', label: 'Mac App', description: 'Self-contained Mac app' },
+  {
+    id: 'standalone-windows',
+    os: 'windows',
+    label: 'Windows App',
+    description: 'Self-contained Windows app - double-click to play',
+  },
+];
+
+export type BuildLogLevel = 'step' | 'info' | 'warn' | 'error' | 'success';
+
+export interface BuildLogRecord {
+  level: BuildLogLevel;
+  message: string;
+  /** Milliseconds since the epoch. */
+  time: number;
+}
+
+/**
+ * Where the build reads the project from. Paths are project-relative and already validated;
+ * a file that is missing or cannot be read gives null.
+ */
+export interface BuildSource {
+  readText(path: ProjectPath): Promise<string | null>;
+  readBytes(path: ProjectPath): Promise<Uint8Array | null>;
+}
+
+/** What the editor itself carries for builds. */
+export interface BuildResources {
+  /** The zip archive of a built-in splash pack, or null when the editor has none by that id. */
+  splashPack(id: string): Promise<Uint8Array | null>;
+}
+
+export interface BuildRequest {
+  targetId: BuildTargetId;
+  /** Browser: the project folder; when present every read goes through it. */
+  projectDir?: FileSystemDirectoryHandle | null;
+  /** Used when there is no folder handle (the desktop back-end). */
+  backend?: StorageBackend | null;
+  /** Command line and tests: read the project from here instead of a handle or back-end. */
+  source?: BuildSource;
+  /** Defaults to the editor's own resources, fetched beside the interface. */
+  resources?: BuildResources;
+  projectName: string;
+  onLog?: (record: BuildLogRecord) => void;
+  onProgress?: (percent: number) => void;
+  /** Forces development mode, as the editor's preview does. */
+  previewMode?: boolean;
+  /** Scene name to start with instead of the project's start scene. */
+  startSceneOverride?: string;
+  includeSplashScreens?: boolean;
+}
+
+/** Failures come back as results; a build never throws at its caller. */
+export type BuildResult = { ok: true; blob: Blob } | { ok: false; error: string };
