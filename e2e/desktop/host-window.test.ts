@@ -2,14 +2,14 @@ import { mkdirSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { requireDisplay, startHost } from '../support/host';
-import { captureScreen, findWindow, pixelAt, windowInfo } from '../support/screen';
+import { captureScreen, findWindow, pixelAt, windowIconSizes, windowInfo } from '../support/screen';
 
 // The editor's dark background token; a blank web view paints white instead. The probe sits
 // below the hub's template cards, where the page background shows.
 const editorBackground = [22, 22, 26];
 
 describe('the desktop host under Xvfb', () => {
-  it('opens the window "Project Ostrel" at 1200 × 700 and paints the editor without script errors', async () => {
+  it('opens the window "Project Ostrel" at 1200 × 700 with its icon and paints the editor without script errors', async () => {
     requireDisplay();
     const host = startHost();
     try {
@@ -19,7 +19,10 @@ describe('the desktop host under Xvfb', () => {
       await expect
         .poll(() => (captureScreen(shot), pixelAt(shot, 100, 600)), { timeout: 60_000, interval: 500 })
         .toEqual(editorBackground);
-      expect(windowInfo(findWindow('Project Ostrel'))).toEqual({ width: 1200, height: 700, title: 'Project Ostrel' });
+      const window = findWindow('Project Ostrel');
+      expect(windowInfo(window)).toEqual({ width: 1200, height: 700, title: 'Project Ostrel' });
+      // The application icon, compiled in and found by the bundle identifier.
+      expect(windowIconSizes(window)).toEqual(expect.arrayContaining(['32×32', '128×128']));
       expect(host.process.exitCode, host.output()).toBeNull();
       expect(host.output()).not.toMatch(/CONSOLE (JS|SECURITY) ERROR/);
     } finally {

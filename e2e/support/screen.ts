@@ -46,6 +46,12 @@ export function windowInfo(id: string): { width: number; height: number; title: 
   return { width: number('Width'), height: number('Height'), title: /"(.*)"/.exec(text)?.[1] ?? '' };
 }
 
+/** The sizes of the icons a window offers the window manager, as "W×H". */
+export function windowIconSizes(id: string): string[] {
+  const text = execFileSync('xprop', ['-id', id, '_NET_WM_ICON']).toString('latin1');
+  return [...text.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((match) => `${match[1]}×${match[2]}`);
+}
+
 /** A real mouse click through the X server (XTEST), at a point relative to the window. */
 export function clickInWindow(id: string, x: number, y: number): void {
   execFileSync('xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);

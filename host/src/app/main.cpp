@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
 
   // 6. The window, once GTK is up.
   g_signal_connect(application, "activate", G_CALLBACK(+[](GtkApplication* app, Host* h) {
+                     // Found in the compiled-in resources under the application's base path.
+                     gtk_window_set_default_icon_name(app::kBundleId);
                      if (!h->main_window) h->main_window = std::make_unique<app::MainWindow>(app, *h->context, h->commands, h->options);
                    }),
                    &host);

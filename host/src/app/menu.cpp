@@ -84,8 +84,7 @@ void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebVi
          gtk_window_is_fullscreen(win) ? gtk_window_unfullscreen(win) : gtk_window_fullscreen(win);
        }, nullptr, nullptr, nullptr, {}},
       {"about", +[](GSimpleAction*, GVariant*, gpointer w) {
-         gtk_show_about_dialog(GTK_WINDOW(w), "program-name", kProductName, "version", kVersion, "logo-icon-name",
-                               "applications-graphics", nullptr);
+         gtk_show_about_dialog(GTK_WINDOW(w), "program-name", kProductName, "version", kVersion, "logo-icon-name", kBundleId, nullptr);
        }, nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(window), window_actions, G_N_ELEMENTS(window_actions), window);
