@@ -54,7 +54,7 @@ describe('build targets in the window', () => {
 function fakeProject(settings: Record<string, unknown> = {}, name = 'Harbour Tale') {
   const handle = { kind: 'directory', name: 'Harbour Tale' } as unknown as FileSystemDirectoryHandle;
   const backend = { kind: 'browser', getRawHandle: () => handle } as unknown as StorageBackend;
-  const project: BuildPanelProject & { settings: Record<string, unknown>; backend: StorageBackend | null } = reactive({
+  const project: BuildPanelProject & { settings: Record<string, unknown>; isProjectLoaded: boolean } = reactive({
     isProjectLoaded: true,
     projectName: name,
     backend,

@@ -68,8 +68,8 @@ export function useBuildPanel(options: BuildPanelOptions) {
   // The controls start from the project's settings once a back-end is active.
   watch(() => project.backend, (backend) => {
     if (!backend) return;
-    mode.value = project.readProjectSettings('build.buildType', 'prod') === 'dev' ? 'dev' : 'prod';
-    minify.value = project.readProjectSettings('build.minify', true) !== false;
+    mode.value = project.readProjectSettings<unknown>('build.buildType', 'prod') === 'dev' ? 'dev' : 'prod';
+    minify.value = project.readProjectSettings<unknown>('build.minify', true) !== false;
   }, { immediate: true });
 
   function fail(failure: BuildPanelError) {
