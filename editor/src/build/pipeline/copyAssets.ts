@@ -81,10 +81,12 @@ export async function copyAssets(entries: readonly BuildEntry[], archive: GameAr
     if (entry.kind === 'scene') {
       const key = sceneKeyOfEntry(entry);
       let code = orStop(name, log, () => compileScene(entry, sharedScripts, options, log));
+      // Minifying parses the script anyway; only when that fails (or there is no minifying) is the
+      // parser asked, so a minifier that cannot run is not taken for a broken scene.
+      const minified = options.minify ? await minifyScript(code) : null;
+      if (minified && !minified.error) code = minified.code;
       // A scene that does not parse never registers in the game; say so rather than ship it silently.
-      let problem: string | null;
-      if (options.minify) ({ code, error: problem } = await minifyScript(code));
-      else problem = scriptProblem(code);
+      const problem = minified?.error === null ? null : scriptProblem(code);
       if (problem) log('warn', `${name} - the compiled scene script does not parse (${problem}); the scene will not load`);
       archive.write(outputPathOf(entry, sceneKeyOfEntry)!, code, entry.source);
       if (!compiledKeys.includes(key)) compiledKeys.push(key);
