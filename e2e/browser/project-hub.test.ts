@@ -135,7 +135,7 @@ describe('the project hub in Chromium', () => {
     evil.file('../../escaped.txt', 'payload');
     const notProject = new JSZip();
     notProject.file('readme.txt', 'hello');
-    for (const [zip, message] of [[evil, /Invalid path/], [notProject, /not a project archive/]] as const) {
+    for (const [zip, message] of [[evil, /outside the project folder/], [notProject, /not a project archive/]] as const) {
       await page.locator('input[type=file]').setInputFiles({
         name: 'Evil.ostrel', mimeType: 'application/zip', buffer: Buffer.from(await zip.generateAsync({ type: 'uint8array' })),
       });

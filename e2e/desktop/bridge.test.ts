@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { hostBinary, requireDisplay } from '../support/host';
-import { clickInWindow, findWindow, findWindows, pressKeys } from '../support/screen';
+import { clickInWindow, findWindow, findWindows, poll, pressInWindow } from '../support/screen';
 import { startHostSession, type HostSession } from '../support/webdriver.mjs';
 
 // The host driven through WebKit's WebDriver, with its own XDG folders: a system "browser" that
@@ -65,36 +65,6 @@ function startForeignSite(): Promise<{ server: Server; url: string }> {
   return new Promise((done) =>
     server.listen(0, '127.0.0.1', () => done({ server, url: `http://127.0.0.1:${(server.address() as { port: number }).port}/` })),
   );
-}
-
-// Sends keys to the first window titled `title` once it is there and can take the focus (a
-// dialog's first X window can vanish while GTK sets it up).
-async function pressInWindow(title: string, ...keys: string[]): Promise<void> {
-  const sent = await poll(
-    () => {
-      for (const id of findWindows(title)) {
-        try {
-          pressKeys(id, ...keys);
-          return true;
-        } catch {
-          // not this one
-        }
-      }
-      return false;
-    },
-    Boolean,
-    20_000,
-  );
-  if (!sent) throw new Error(`no window titled ${title} took the keys`);
-}
-
-async function poll<T>(read: () => T | Promise<T>, accept: (value: T) => boolean, timeout = 10_000): Promise<T> {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await read();
-    if (accept(value) || Date.now() > end) return value;
-    await new Promise((done) => setTimeout(done, 100));
-  }
 }
 
 describe('the host window driven through WebDriver', () => {

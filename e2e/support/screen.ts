@@ -56,3 +56,44 @@ export function windowIconSizes(id: string): string[] {
 export function clickInWindow(id: string, x: number, y: number): void {
   execFileSync('xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
 }
+
+/** Reads until `accept` likes the value or the time is up; gives back the last value read. */
+export async function poll<T>(read: () => T | Promise<T>, accept: (value: T) => boolean, timeout = 10_000): Promise<T> {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await read();
+    if (accept(value) || Date.now() > end) return value;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
+/**
+ * Sends keys to the first window titled `title` once it is there and can take the focus (a
+ * dialog's first X window can vanish while GTK sets it up).
+ */
+export async function pressInWindow(title: string, ...keys: string[]): Promise<void> {
+  const sent = await poll(
+    () => {
+      for (const id of findWindows(title)) {
+        try {
+          pressKeys(id, ...keys);
+          return true;
+        } catch {
+          // not this one
+        }
+      }
+      return false;
+    },
+    Boolean,
+    20_000,
+  );
+  if (!sent) throw new Error(`no window titled ${title} took the keys`);
+}
+
+/** Types text into the window titled `title` through the X server, as a person would. */
+export function typeInWindow(title: string, text: string): void {
+  const id = findWindow(title);
+  execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
+  execFileSync('xdotool', ['type', '--delay', '20', text], { stdio: 'ignore' });
+}
+

@@ -5,7 +5,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { zipTemplate } from '../../../../scripts/templateArchives';
 import type { HostBridge } from '../storage/hostBridge';
 import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
-import { createProject, exportProject, folderMissing, importProject, type HubProject } from './hubProjects';
+import { createShellI18n } from '../../shell/i18n';
+import { createProject, exportProject, failureMessage, folderMissing, HubError, importProject, type HubProject } from './hubProjects';
 
 /** The page's raw bridge call, answered by a real bridge over a temporary folder. */
 function invokeOver(bridge: HostBridge) {
@@ -74,21 +75,22 @@ describe('the hub on the desktop', () => {
     const evil = await JSZip.loadAsync(blank);
     evil.file('../../escaped.txt', 'payload');
     const bytes = await evil.generateAsync({ type: 'uint8array' });
-    await expect(importProject(new File([bytes as BlobPart], 'Evil.ostrel'))).rejects.toThrow(/Invalid path/);
+    const refusal = await importProject(new File([bytes as BlobPart], 'Evil.ostrel')).catch((error: unknown) => error);
+    expect(refusal).toBeInstanceOf(HubError);
+    expect((refusal as HubError).text).toEqual({ key: 'hub.errors.unsafeEntry', values: { file: 'Evil.ostrel' } });
     expect(existsSync(join(scope, 'escaped.txt'))).toBe(false);
   });
 
-  it('exports through a picked folder without replacing an earlier export', async () => {
-    const exports = join(scope, 'exports');
-    await bridge.mkdir(exports, { recursive: true });
-    bridge.folderAnswers.push(exports, exports);
-    expect(await exportProject(desktopProject('Harbour'))).toBe(true);
-    const first = readFileSync(join(exports, 'Harbour.ostrel'));
-    expect(await exportProject(desktopProject('Harbour'))).toBe(true);
-    expect(readFileSync(join(exports, 'Harbour.ostrel'))).toEqual(first);
-    expect(existsSync(join(exports, 'Harbour (1).ostrel'))).toBe(true);
+  it('exports the whole project as one download named after it, for the host to save', async () => {
+    const saved: { blob: Blob; name: string }[] = [];
+    await exportProject(desktopProject('Harbour'), (blob, name) => saved.push({ blob, name }));
+    expect(saved.map((entry) => entry.name)).toEqual(['Harbour.ostrel']);
     const JSZip = (await import('jszip')).default;
-    expect(Object.keys((await JSZip.loadAsync(first)).files)).toContain('assets/chapters/first_chapter.oxcp');
+    const files = Object.keys((await JSZip.loadAsync(await saved[0]!.blob.arrayBuffer())).files);
+    expect(files).toEqual(expect.arrayContaining(['project.json', 'file-metas.json', 'assets/chapters/first_chapter.oxcp']));
+
+    const gone = await exportProject(desktopProject('Nowhere'), () => undefined).catch((error: unknown) => error);
+    expect(failureMessage(gone, (key, values) => `${key} ${JSON.stringify(values)}`)).toBe('hub.errors.exportOpen {"name":"Nowhere"}');
   });
 
   it('marks a project whose folder is gone, or outside the host scope, as missing', async () => {
@@ -96,5 +98,19 @@ describe('the hub on the desktop', () => {
     rmSync(join(scope, 'Harbour'), { recursive: true });
     expect(await folderMissing(desktopProject('Harbour'))).toBe(true);
     expect(await folderMissing({ ...desktopProject('x'), path: '/etc' })).toBe(true);
+  });
+});
+
+describe('hub failures', () => {
+  it.each([
+    ['en', '"Story.ostrel" is not a project archive: it needs "project.json" and an "assets" folder.'],
+    ['fr', '« Story.ostrel » n\'est pas une archive de projet : il lui faut « project.json » et un dossier « assets ».'],
+    ['ja', '「Story.ostrel」はプロジェクトアーカイブではありません: 「project.json」と「assets」フォルダーが必要です。'],
+  ])('are shown in the interface language (%s)', (locale, shown) => {
+    const { t } = createShellI18n(locale).global;
+    const failure = new HubError({ key: 'hub.errors.notProject', values: { file: 'Story.ostrel' } });
+    expect(failureMessage(failure, t)).toBe(shown);
+    // Failures from elsewhere keep their own message.
+    expect(failureMessage(new Error('disk full'), t)).toBe('disk full');
   });
 });

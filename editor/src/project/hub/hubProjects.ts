@@ -3,10 +3,10 @@ import type { ProjectListItem, StorageBackend } from '../storage/backend';
 import { BrowserBackend } from '../storage/browserBackend';
 import { DesktopBackend } from '../storage/desktopBackend';
 import { createDeviceBackend, defaultBackend, deviceBackendAvailable } from '../storage/detect';
-import { buildDownload } from '../storage/download';
+import { buildDownload, saveBlob } from '../storage/download';
 import { hostBridge } from '../storage/hostBridge';
 import { readProjectArchive } from '../storage/newProject';
-import { importedProjectName, isProjectArchive } from './hubModel';
+import { importedProjectName, isProjectArchive, type HubText } from './hubModel';
 
 /** A project as the hub shows it: the back-end's list item, where it lives, and whether it was found. */
 export interface HubProject extends ProjectListItem {
@@ -21,9 +21,18 @@ export type OpenRequest =
   | { kind: 'open'; idOrPath: string; initGit: boolean }
   | { kind: 'openWithBackend'; backend: StorageBackend; initGit: boolean };
 
-/** A failure the hub shows to the user; the message is already meant for them. */
+/** A failure the hub shows to the user, as a text of the interface's tables. */
 export class HubError extends Error {
   override name = 'HubError';
+  constructor(readonly text: HubText) {
+    super(text.key);
+  }
+}
+
+/** What to show for a failure: the hub's own texts translated, anything else by its message. */
+export function failureMessage(error: unknown, translate: (key: string, values: Record<string, string | number>) => string): string {
+  if (error instanceof HubError) return translate(error.text.key, error.text.values ?? {});
+  return (error as Error)?.message ?? String(error);
 }
 
 /** The default back-end's projects, then (in browsers that can) the remembered device folders. */
@@ -68,7 +77,7 @@ export async function projectIconUrl(project: HubProject): Promise<string | null
 /** The bytes of a template's archive, carried beside the interface. */
 export async function fetchTemplate(id: string): Promise<ArrayBuffer> {
   const response = await fetch(new URL(`templates/${id}.zip`, document.baseURI));
-  if (!response.ok) throw new HubError(`The template "${id}" could not be loaded (${response.status}).`);
+  if (!response.ok) throw new HubError({ key: 'hub.errors.templateMissing', values: { id, status: response.status } });
   return response.arrayBuffer();
 }
 
@@ -101,10 +110,11 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
     files = await readProjectArchive(file);
   } catch (error) {
     console.error('import:', error);
-    throw new HubError((error as Error).name === 'PathError' ? (error as Error).message : `"${file.name}" is not a readable archive.`);
+    const unsafe = (error as Error).name === 'PathError';
+    throw new HubError({ key: unsafe ? 'hub.errors.unsafeEntry' : 'hub.errors.unreadable', values: { file: file.name } });
   }
   if (!isProjectArchive(files.map((entry) => entry.path))) {
-    throw new HubError(`"${file.name}" is not a project archive: it needs "project.json" and an "assets" folder.`);
+    throw new HubError({ key: 'hub.errors.notProject', values: { file: file.name } });
   }
   let archiveName: unknown;
   try {
@@ -116,34 +126,22 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
   // Listed afresh: the hub's own list may still be loading.
   const listed = await listHubProjects();
   const name = importedProjectName(file.name, archiveName, listed.filter((item) => item.source !== 'device').map((item) => item.id));
-  if (!name) throw new HubError(`"${file.name}" gives no usable project name.`);
+  if (!name) throw new HubError({ key: 'hub.errors.noName', values: { file: file.name } });
   const main = defaultBackend();
   if (!(await main.createProjectFromZip(name, file))) return null;
   return main.kind === 'desktop' ? { kind: 'openWithBackend', backend: main, initGit: false } : { kind: 'open', idOrPath: name, initGit: false };
 }
 
 /**
- * Saves the whole project as "<name>.ostrel". Browsers download it; the desktop writes it into
- * a folder the user picks, never over an existing file. False when the user cancelled.
+ * Saves the whole project as "<name>.ostrel" through the download path: browsers download it,
+ * and the desktop host answers a download with its native save dialog.
  */
-export async function exportProject(project: HubProject): Promise<boolean> {
+export async function exportProject(project: HubProject, save: (blob: Blob, fileName: string) => void = saveBlob): Promise<void> {
   const backend = await openedCopy(project);
-  if (!backend) throw new HubError(`"${project.name}" could not be opened for export.`);
-  const bridge = hostBridge();
-  if (project.source !== 'desktop' || !bridge) {
-    await backend.downloadFiles([[]], project.name, 'ostrel');
-    return true;
-  }
+  if (!backend) throw new HubError({ key: 'hub.errors.exportOpen', values: { name: project.name } });
   const download = await buildDownload(backend, [[]], project.name, 'ostrel');
-  if (!download) throw new HubError(`"${project.name}" could not be packed.`);
-  const folder = await bridge.pickFolder();
-  if (!folder) return false;
-  let target = await bridge.join(folder, download.fileName);
-  for (let counter = 1; await bridge.exists(target); counter++) {
-    target = await bridge.join(folder, `${project.name} (${counter}).ostrel`);
-  }
-  await bridge.writeFile(target, new Uint8Array(await download.blob.arrayBuffer()));
-  return true;
+  if (!download) throw new HubError({ key: 'hub.errors.exportPack', values: { name: project.name } });
+  save(download.blob, download.fileName);
 }
 
 /** Renames through the back-end that lists the project; false when it did not happen. */

@@ -4,3 +4,4 @@ import { registerWindowComponent } from './windowKinds';
 // open the "not available yet" panel.
 registerWindowComponent('preferences', () => import('../../project/settings/PreferencesWindow.vue'));
 registerWindowComponent('projectSettings', () => import('../../project/settings/ProjectSettingsWindow.vue'));
+registerWindowComponent('buildManager', () => import('../../build/window/BuildWindow.vue'));

@@ -1,0 +1,156 @@
+// The build: reads a project, compiles its scenes, fills the runtime templates and returns the
+// whole game as one zip archive, reporting a log and a percentage on the way. It runs in the
+// editor and in Node (the command line), so nothing here touches the page at load time.
+import type JSZip from 'jszip';
+import type { BuildRequest, BuildResult, BuildSource } from '../buildTypes';
+import { readEnabledModules } from '../../project/settings/modules';
+import type { TextStyle } from '../../scene/compiler/sceneBuilder';
+import { assetManifest } from '../game/buildEntries';
+import { bootPlan, splashEntriesOf, startSceneKey } from '../game/bootScenes';
+import { buildMeta } from '../game/buildMeta';
+import type { Modules } from '../game/placeholders';
+import { fontFaceRules, textStyleRules } from '../game/styleSheet';
+import { templateSetFor } from '../templates/templateSet';
+import { BuildStop, GameArchive, isObject, messageOf, type Log } from './buildContext';
+import { builtinSplashEntries, collectProjectFiles } from './collectAssets';
+import { copyAssets } from './copyAssets';
+import { editorResources } from './editorResources';
+import { registryRecords } from './registryRecords';
+import { backendSource, directorySource } from './sources';
+import { standaloneShells } from './standaloneShell';
+import { templateValues, writeTemplates } from './writeTemplates';
+
+function sourceOf(request: BuildRequest): BuildSource {
+  if (request.source) return request.source;
+  if (request.projectDir) return directorySource(request.projectDir);
+  if (request.backend) return backendSource(request.backend);
+  throw new Error('No project to build: there is neither a project folder nor a storage back-end.');
+}
+
+async function readJson(source: BuildSource, name: string): Promise<unknown> {
+  const text = await source.readText([name]);
+  if (text === null) return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+export async function buildProject(request: BuildRequest): Promise<BuildResult> {
+  const log: Log = (level, message) => request.onLog?.({ level, message, time: Date.now() });
+  let lastProgress = -1;
+  const progress = (percent: number) => {
+    if (percent === lastProgress) return;
+    lastProgress = percent;
+    request.onProgress?.(percent);
+  };
+  try {
+    return await runBuild(request, log, progress);
+  } catch (error) {
+    const message = messageOf(error);
+    if (!(error instanceof BuildStop)) log('error', `Build failed: ${message}`);
+    return { ok: false, error: message };
+  }
+}
+
+async function runBuild(request: BuildRequest, log: Log, progress: (percent: number) => void): Promise<BuildResult> {
+  const zip = await assembleGame(request, log, progress);
+
+  const shell = standaloneShells[request.targetId];
+  if (shell) {
+    log('step', shell.step);
+    log('error', shell.missingMessage);
+    throw new BuildStop(shell.missingMessage);
+  }
+
+  log('step', '── Compressing ──');
+  // Generating bytes and wrapping them takes about half the time of JSZip's own blob output.
+  const bytes = await zip.generateAsync(
+    { type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 6 } },
+    (metadata) => progress(80 + Math.floor(metadata.percent * 0.19)),
+  );
+  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/zip' });
+  log('success', `Build complete - ${(blob.size / 1024).toFixed(1)} KB`);
+  progress(100);
+  return { ok: true, blob };
+}
+
+/**
+ * The game itself in an archive not yet compressed: everything up to and including meta.json,
+ * under "game/" for the standalone targets. Throws on failure (a BuildStop when it logged the
+ * error line itself).
+ */
+export async function assembleGame(request: BuildRequest, log: Log, progress: (percent: number) => void): Promise<JSZip> {
+  const templates = templateSetFor(request.targetId);
+  log('step', '── Initialising build ──');
+  log('info', `Target:  ${request.targetId}`);
+  progress(5);
+  log('step', '── Reading project data ──');
+  const source = sourceOf(request);
+
+  const registryData = await readJson(source, 'file-metas.json');
+  if (!isObject(registryData) && !Array.isArray(registryData)) throw new Error('file-metas.json not found in project root');
+  const { records, refused } = registryRecords(registryData);
+  log('info', 'file-metas.json  ✓');
+  for (const path of refused) log('warn', `Refused path "${path}" in file-metas.json, skipping`);
+
+  const settings = await readJson(source, 'project.json');
+  if (!isObject(settings)) throw new Error('project.json not found in project root');
+  log('info', 'project.json  ✓');
+  const read = <T>(key: string, fallback: T): T => (settings[key] ?? fallback) as T;
+
+  const devMode = request.previewMode === true || read<unknown>('build.buildType', 'prod') === 'dev';
+  const minify = !devMode && read<unknown>('build.minify', true) === true;
+  log('info', devMode ? 'Mode: dev' : minify ? 'Mode: prod (minify)' : 'Mode: prod');
+
+  const enabled = readEnabledModules(read);
+  const modules: Modules = { narrative: enabled.narrative === true, '3d': enabled['3d'] === true, spine: enabled.spine === true };
+  const variablesData = await readJson(source, 'variables.json');
+  const variables = isObject(variablesData) ? variablesData : {};
+  log('info', `variables.json - ${Object.keys(variables).length} variable(s)`);
+  const stylesData = await readJson(source, 'styles.json');
+  const styles = (Array.isArray(stylesData) ? stylesData.filter(isObject) : []) as unknown as TextStyle[];
+  log('info', `styles.json   - ${styles.length} style(s)`);
+  const textStyles = textStyleRules(styles);
+  progress(25);
+
+  log('step', '── Collecting assets ──');
+  const flagged = records.filter((record) => record.copyToBuild === true);
+  log('info', `${flagged.length} file(s) flagged for build`);
+  const entries = await collectProjectFiles(source, flagged, log);
+  progress(40);
+  const splashList = splashEntriesOf(read<unknown>('build.splashScreens', []));
+  entries.push(...await builtinSplashEntries(splashList, request.resources ?? editorResources, log));
+
+  const manifest = assetManifest(entries);
+  const fontFaces = fontFaceRules(entries);
+  progress(50);
+
+  const { default: JSZipClass } = await import('jszip');
+  const zip: JSZip = new JSZipClass();
+  const archive = new GameArchive(zip, request.targetId === 'html-basic' ? '' : 'game/', log);
+
+  log('step', '── Copying assets ──');
+  const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minify }, log);
+
+  const startName = request.startSceneOverride || read<unknown>('build.startScene', '');
+  if (typeof startName !== 'string' || !startName.trim()) {
+    throw new Error('No start scene configured - set one in Project Settings (Build tab) and save before building.');
+  }
+  const startKey = startSceneKey(startName, new Set(compiledKeys));
+  if (!compiledKeys.includes(startKey)) throw new Error(`Start scene "${startKey}" not found among compiled scenes.`);
+  const includeSplash = request.includeSplashScreens ?? !devMode;
+  const boot = bootPlan(includeSplash ? splashList : [], startKey, compiledKeys);
+  for (const key of boot.dropped) log('warn', `Splash scene "${key}" has no matching compiled scene - dropping it from the boot stack`);
+  progress(65);
+
+  log('step', '── Processing templates ──');
+  const values = templateValues({ read, modules, manifest, characters, variables, fontFaces, textStyles, boot, startKey });
+  await writeTemplates(archive, templates, values, modules, minify, log);
+
+  archive.write('meta.json', JSON.stringify(buildMeta(read, new Date()), null, 2));
+  log('info', 'meta.json ✓');
+  progress(80);
+  return zip;
+}

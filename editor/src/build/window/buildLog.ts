@@ -1,0 +1,32 @@
+import type { BuildLogLevel, BuildLogRecord } from '../buildTypes';
+
+const marks: Record<BuildLogLevel, string> = {
+  step: '──',
+  success: '✓',
+  error: '✗',
+  warn: '!',
+  info: ' ',
+};
+
+/** The sign shown before a log line of this level. */
+export function logMark(level: BuildLogLevel): string {
+  return marks[level] ?? ' ';
+}
+
+const twoDigits = (value: number) => String(value).padStart(2, '0');
+
+/** The record's time of day as HH:MM:SS in local time. */
+export function logTime(time: number): string {
+  const date = new Date(time);
+  return `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}:${twoDigits(date.getSeconds())}`;
+}
+
+/** One line as the copy button puts it on the clipboard. */
+export function logLine(record: BuildLogRecord): string {
+  return `[${logTime(record.time)}] ${logMark(record.level)} ${record.message}`;
+}
+
+/** The whole log as plain text, one record per line. */
+export function logText(records: readonly BuildLogRecord[]): string {
+  return records.map(logLine).join('\n');
+}
