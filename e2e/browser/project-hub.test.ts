@@ -51,7 +51,6 @@ describe('the project hub in Chromium', () => {
 
   it('creates the first project from the blank template and opens it with the upgraded splash list', async () => {
     await page.getByRole('button', { name: /Blank Project/ }).click();
-    await expect(page.getByRole('button', { name: /Basic Narrative/ }).isDisabled()).resolves.toBe(true);
     const create = dialog('New Project');
     await create.getByLabel('Browser Storage').check();
     const name = create.getByRole('textbox');

@@ -1,0 +1,155 @@
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { screenshotDir } from '../support/browser';
+import { useBuiltEditorInChromium, useChromiumSession } from '../support/session';
+import { serveFolder } from '../support/staticServer.mjs';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+declare const SceneManager: any;
+declare const Store: any;
+
+const template = 'templates/basic_narrative';
+const gameDir = 'build/narrative-game';
+let buildLog = '';
+
+/** Builds a copy of the template folder with the command line, as an author would. */
+function buildGame() {
+  const project = mkdtempSync(join(tmpdir(), 'ostrel-narrative-'));
+  cpSync(template, project, { recursive: true });
+  rmSync(gameDir, { recursive: true, force: true });
+  const run = spawnSync('node', ['scripts/ostrel.mjs', 'build', project, '--out-dir', gameDir], { encoding: 'utf8' });
+  rmSync(project, { recursive: true, force: true });
+  if (run.status !== 0) throw new Error(`ostrel build failed:\n${run.stdout}${run.stderr}`);
+  buildLog = run.stdout;
+  return serveFolder(gameDir);
+}
+
+describe('the "Basic Narrative" template built and played in Chromium', () => {
+  const session = useChromiumSession(buildGame);
+  let page: Page;
+  const problems: string[] = [];
+
+  beforeAll(async () => {
+    page = await session.context.newPage();
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    page.on('console', (message) => {
+      if (!['error', 'warning'].includes(message.type()) || message.location().url.endsWith('/favicon.ico')) return;
+      problems.push(`console: ${message.text()}`);
+    });
+    page.on('response', (response) => {
+      const path = new URL(response.url()).pathname;
+      if (response.status() >= 400 && path !== '/favicon.ico') problems.push(`${response.status()} ${path}`);
+    });
+  });
+
+  const scene = () => page.evaluate(() => SceneManager.GetCurrentScene());
+  const storyText = () => page.locator('.scene-story_text').textContent();
+  const choices = () => page.locator('.scene-choices button').allTextContents();
+  const waitForOverlayIdle = () => page.waitForFunction(() => {
+    const overlay = document.getElementById('fade-overlay')!;
+    return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
+  });
+
+  /**
+   * Reads on until the selector shows (choices, a link, the next scene): a click on the panel
+   * finishes the typing, and at a click wait it goes on, as a hurried reader does.
+   */
+  async function readUntil(selector: string) {
+    for (let i = 0; i < 200 && !(await page.locator(selector).count()); i++) {
+      await page.locator('.scene-con-panel').click({ position: { x: 16, y: 16 }, timeout: 500 }).catch(() => {}); // refused during a fade
+      await page.waitForTimeout(150);
+    }
+    await page.locator(selector).first().waitFor();
+  }
+
+  async function playToEnding(choice: string, link: string) {
+    await page.locator('.scene-choices button', { hasText: choice }).click();
+    await readUntil('.style-link');
+    await expect.poll(() => page.locator('.style-link').textContent()).toBe(link);
+    await page.locator('.style-link').click();
+    await readUntil('.ending-container');
+    await waitForOverlayIdle();
+  }
+
+  it('builds without a warning', () => {
+    expect(buildLog).toMatch(/Build complete/);
+    expect(buildLog.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
+  });
+
+  it('plays from the title through a saved choice to one ending, then loads the save and takes the other branch', async () => {
+    await page.goto(session.url);
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title', null, { timeout: 20_000 });
+    await waitForOverlayIdle();
+    await page.evaluate(() => document.fonts.ready);
+    expect(await page.evaluate(() => ['Cinzel-600', 'Lora-400'].map((family) => document.fonts.check(`20px "${family}"`)))).toEqual([true, true]);
+    expect(await page.locator('.scene-btn-continue').isDisabled()).toBe(true);
+    await page.waitForTimeout(1200); // the entrance animations
+    await page.screenshot({ path: `${screenshotDir}/basic_narrative-first-scene.png` });
+
+    // The story types the chapter, printing and testing the story variables.
+    await page.locator('.scene-btn-begin').click();
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'story');
+    await readUntil('.scene-choices button');
+    await expect.poll(storyText).toMatch(/^Long enough to stop expecting company\.\nThen, through the rain, a light: three short flashes/);
+    expect(await choices()).toEqual(['Take the hand lantern down to the cove', 'Stay and keep the great lamp burning']);
+    expect(await page.locator('.scene-story_text .style-lamp').textContent()).toBe('a light');
+
+    await page.locator('.scene-btn-save').click();
+    await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('myGame_slot_1')!).state))
+      .toMatchObject({ scene: 'story', storyNode: 'start', rescued: false });
+    await page.screenshot({ path: `${screenshotDir}/basic_narrative-choice.png` });
+
+    await playToEnding('Take the hand lantern down to the cove', 'Bring the boy up to the tower');
+    expect(await page.locator('.scene-ending_title').textContent()).toBe('The Lantern in the Cove');
+
+    // Back at the title, Continue restores the save: the same choice, and the other branch.
+    await page.locator('.scene-btn-title').click();
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title');
+    await waitForOverlayIdle();
+    await page.locator('.scene-btn-continue').click();
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'story');
+    await readUntil('.scene-choices button');
+    expect(await page.evaluate(() => Store.Get('rescued'))).toBe(false);
+    await playToEnding('Stay and keep the great lamp burning', 'Wait for morning');
+    expect(await page.locator('.scene-ending_title').textContent()).toBe('The Long Watch');
+    expect(await scene()).toBe('ending');
+    expect(problems).toEqual([]);
+  }, 120_000);
+});
+
+describe('the "Basic Narrative" template from the hub', () => {
+  const session = useBuiltEditorInChromium();
+
+  it('creates a project in browser storage that opens in the editor with its scenes and fonts', async () => {
+    const page = await session.context.newPage();
+    const errors: string[] = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(session.url);
+    await page.getByRole('button', { name: /Basic Narrative/ }).click();
+    const create = page.getByRole('dialog', { name: 'New Project' });
+    await create.getByLabel('Browser Storage').check();
+    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Narrative');
+    await create.getByRole('button', { name: 'Create Project' }).click();
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+
+    const settings = await page.evaluate(async () => {
+      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      const file = await (await (await projects.getDirectoryHandle('Basic Narrative')).getFileHandle('project.json')).getFile();
+      return JSON.parse(await file.text());
+    });
+    expect(settings).toMatchObject({ name: 'Basic Narrative', 'build.startScene': 'Title', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
+    await expect.poll(() => page.evaluate(() => document.fonts.check('20px "Cinzel-600"'))).toBe(true);
+
+    await page.getByRole('button', { name: 'Main menu' }).click();
+    await page.getByRole('menuitem', { name: 'Project Settings' }).click();
+    await page.getByRole('tab', { name: 'Build' }).click();
+    const startScene = page.locator('select[data-key="build.startScene"]');
+    expect(await startScene.inputValue()).toBe('Title');
+    expect(await startScene.locator('option').allTextContents()).toEqual(expect.arrayContaining(['Title', 'Story', 'Ending']));
+    expect(errors).toEqual([]);
+  });
+});
