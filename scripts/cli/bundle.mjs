@@ -42,6 +42,7 @@ export async function bundleCli(repoRoot) {
     configFile: false,
     root: repoRoot,
     logLevel: 'warn',
+    publicDir: false,
     // The same constants the editor build defines.
     define: {
       __OSTREL_VERSION__: JSON.stringify(version),
