@@ -1,7 +1,9 @@
 // The command line runs the editor's build pipeline, which is TypeScript with Vite's "?raw"
 // imports. Node cannot load that as it stands, so the command bundles its entry with Vite once
-// into build/cli/ and reuses the bundle until one of the files it was made from changes.
-import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+// into build/cli/ and reuses the bundle until one of the files it was made from changes. Files are
+// compared by content, not time, so a checkout or a copy that keeps old times cannot fool it.
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -13,24 +15,18 @@ const inputsName = 'inputs.json';
 /** The bundle's path below `repoRoot`. */
 export const bundlePath = (repoRoot) => join(repoRoot, outDir, bundleName);
 
-/** True when the bundle exists and is newer than every file it was made from (and this script). */
+const digest = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
+const thisScript = 'scripts/cli/bundle.mjs';
+
+/** True when the bundle exists and every file it was made from (and this script) is unchanged. */
 export function isBundleFresh(repoRoot) {
-  const bundle = bundlePath(repoRoot);
-  let built;
-  let inputs;
   try {
-    built = statSync(bundle).mtimeMs;
-    inputs = JSON.parse(readFileSync(join(repoRoot, outDir, inputsName), 'utf8'));
+    if (!existsSync(bundlePath(repoRoot))) return false;
+    const inputs = JSON.parse(readFileSync(join(repoRoot, outDir, inputsName), 'utf8'));
+    return Object.keys(inputs).length > 0 && Object.entries(inputs).every(([file, hash]) => digest(join(repoRoot, file)) === hash);
   } catch {
     return false;
   }
-  return [...inputs, 'scripts/cli/bundle.mjs'].every((file) => {
-    try {
-      return statSync(join(repoRoot, file)).mtimeMs <= built;
-    } catch {
-      return false;
-    }
-  });
 }
 
 /** Bundles the command line into build/cli/. Safe to run from two processes at once. */
@@ -59,17 +55,17 @@ export async function bundleCli(repoRoot) {
     },
   });
   const outputs = (Array.isArray(result) ? result : [result]).flatMap((bundle) => bundle.output);
-  const inputs = new Set();
+  const inputs = { [thisScript]: digest(join(repoRoot, thisScript)) };
   for (const chunk of outputs) {
     for (const id of chunk.moduleIds ?? []) {
       const file = id.split('?')[0];
-      if (!file.startsWith('\0') && existsSync(file)) inputs.add(relative(repoRoot, file));
+      if (!file.startsWith('\0') && existsSync(file)) inputs[relative(repoRoot, file)] = digest(file);
     }
   }
   const dir = join(repoRoot, outDir);
   mkdirSync(dir, { recursive: true });
   const inputsScratch = join(dir, `${inputsName}.${process.pid}.tmp`);
-  writeFileSync(inputsScratch, JSON.stringify([...inputs].sort(), null, 2));
+  writeFileSync(inputsScratch, JSON.stringify(inputs, null, 2));
   // Renames replace whole files, so a concurrent run never sees half a bundle.
   renameSync(join(dir, scratch), bundlePath(repoRoot));
   renameSync(inputsScratch, join(dir, inputsName));
