@@ -1,24 +1,26 @@
-// Synthesises the sounds of the "Basic Narrative" template: a seamless music loop and two short
-// effects, written as 16-bit mono WAV. The template carries them Ogg Vorbis encoded:
-//   node scripts/synthTemplateAudio.mjs /tmp/audio && oggenc -q 1 /tmp/audio/*.wav
-// The output is deterministic (no randomness), so the files can be made again bit for bit.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+// Synthesises the sounds of the "Basic Template" project template, so every sound it ships is our
+// own. The outputs are committed; run this only to change them:
+//   node scripts/synthTemplateAudio.mjs   (the music needs `oggenc` from Debian's vorbis-tools)
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 
 const RATE = 22050;
+const assets = 'templates/basic_template/assets/audio';
 
-function wav(samples) {
+/** 16-bit mono PCM WAV of samples in [-1, 1]. */
+export function wavBytes(samples, rate = RATE) {
   const data = Buffer.alloc(samples.length * 2);
-  samples.forEach((value, i) => data.writeInt16LE(Math.round(Math.max(-1, Math.min(1, value)) * 32767), i * 2));
+  samples.forEach((s, i) => data.writeInt16LE(Math.round(Math.max(-1, Math.min(1, s)) * 32767), i * 2));
   const header = Buffer.alloc(44);
   header.write('RIFF', 0);
   header.writeUInt32LE(36 + data.length, 4);
   header.write('WAVEfmt ', 8);
   header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20); // PCM
-  header.writeUInt16LE(1, 22); // mono
-  header.writeUInt32LE(RATE, 24);
-  header.writeUInt32LE(RATE * 2, 28);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * 2, 28);
   header.writeUInt16LE(2, 32);
   header.writeUInt16LE(16, 34);
   header.write('data', 36);
@@ -26,85 +28,78 @@ function wav(samples) {
   return Buffer.concat([header, data]);
 }
 
-const midi = (note) => 440 * 2 ** ((note - 69) / 12);
+const hz = (midi) => 440 * 2 ** ((midi - 69) / 12);
 
-/** Adds a note into `out` at `start` seconds; indices past the end wrap, so loops stay seamless. */
-function addNote(out, { start, length, freq, gain, attack = 0.01, decay = 2, partials = [1], wrap = false }) {
-  const first = Math.round(start * RATE);
-  const count = Math.round(length * RATE);
-  for (let i = 0; i < count; i++) {
+/** Adds a decaying sine partial set (a soft bell) into `out` from `at` seconds. */
+function bell(out, at, midi, gain, decay) {
+  const f = hz(midi);
+  const start = Math.round(at * RATE);
+  for (let i = 0; start + i < out.length; i++) {
     const t = i / RATE;
-    const envelope = Math.min(1, t / attack) * Math.exp(-t * decay) * Math.min(1, (count - i) / (RATE * 0.05));
-    let value = 0;
-    partials.forEach((amount, k) => (value += amount * Math.sin(2 * Math.PI * freq * (k + 1) * t)));
-    let index = first + i;
-    if (index >= out.length) {
-      if (!wrap) break;
-      index %= out.length;
-    }
-    out[index] += value * envelope * gain;
+    const env = Math.min(1, t / 0.004) * Math.exp(-t / decay);
+    if (env < 1e-4 && t > 0.01) break;
+    out[start + i] += gain * env * (Math.sin(2 * Math.PI * f * t) + 0.3 * Math.sin(2 * Math.PI * 2 * f * t) + 0.08 * Math.sin(2 * Math.PI * 3 * f * t));
   }
 }
 
-/** A feedback echo that also wraps, so the loop's tail lands at its start. */
-function echo(out, seconds, feedback, passes) {
-  const shift = Math.round(seconds * RATE);
-  const dry = Float64Array.from(out);
-  for (let pass = 1; pass <= passes; pass++) {
-    const gain = feedback ** pass;
-    for (let i = 0; i < out.length; i++) out[(i + shift * pass) % out.length] += dry[i] * gain;
+/** A slow pad note: detuned sines with a soft attack and release inside [from, to). */
+function pad(out, from, to, midi, gain) {
+  const f = hz(midi);
+  const a = Math.round(from * RATE);
+  const b = Math.round(to * RATE);
+  for (let i = a; i < b && i < out.length; i++) {
+    const t = (i - a) / RATE;
+    const left = (b - i) / RATE;
+    const env = Math.min(1, t / 0.8, left / 0.8);
+    out[i] += gain * env * (Math.sin(2 * Math.PI * f * t) + 0.5 * Math.sin(2 * Math.PI * f * 1.003 * t) + 0.2 * Math.sin(2 * Math.PI * f * 2 * t));
   }
 }
 
-function normalise(out, peak) {
-  const max = out.reduce((m, v) => Math.max(m, Math.abs(v)), 0) || 1;
-  return Array.from(out, (v) => (v / max) * peak);
+function click() {
+  const out = new Float64Array(Math.round(0.07 * RATE));
+  for (let i = 0; i < out.length; i++) {
+    const t = i / RATE;
+    out[i] = 0.5 * Math.exp(-t / 0.012) * Math.sin(2 * Math.PI * (1400 - 6000 * t) * t);
+  }
+  return out;
 }
 
-/** Sixteen slow bars of a harbour lullaby: a soft pad under a plucked arpeggio, in D dorian. */
-function harbourLoop() {
-  const beat = 0.6;
-  const bars = 8;
-  const out = new Float64Array(Math.round(bars * 4 * beat * RATE));
-  // Chord roots and colours for each bar: Dm9, Fmaj7, Cadd9, Gsus, Dm9, Bbmaj7, Fmaj7, Asus.
-  const chords = [
-    [50, 57, 60, 64], [53, 57, 60, 64], [48, 55, 62, 64], [55, 60, 62, 67],
-    [50, 57, 60, 64], [46, 53, 57, 62], [53, 57, 60, 64], [45, 52, 57, 62],
-  ];
-  chords.forEach((chord, bar) => {
-    const at = bar * 4 * beat;
-    for (const note of chord) {
-      addNote(out, { start: at, length: 4 * beat + 1.2, freq: midi(note), gain: 0.05, attack: 0.6, decay: 0.45, partials: [1, 0.25, 0.08], wrap: true });
-    }
-    const pattern = [0, 2, 3, 1, 2, 3, 1, 2];
-    pattern.forEach((step, i) => {
-      addNote(out, { start: at + i * (beat / 2), length: 1.6, freq: midi(chord[step] + 12), gain: 0.09, attack: 0.004, decay: 3.2, partials: [1, 0.4, 0.15, 0.05], wrap: true });
-    });
-  });
-  echo(out, beat * 0.75, 0.32, 3);
-  return normalise(out, 0.7);
-}
-
-/** A ship's bell across the water: an inharmonic strike with a long ring. */
-function bell() {
-  const out = new Float64Array(Math.round(2.4 * RATE));
-  addNote(out, { start: 0, length: 2.4, freq: midi(69), gain: 1, attack: 0.002, decay: 1.6, partials: [1, 0, 0.5, 0, 0.3, 0.2] });
-  addNote(out, { start: 0, length: 2.4, freq: midi(69) * 2.76, gain: 0.25, attack: 0.002, decay: 3.5 });
-  addNote(out, { start: 0.9, length: 1.5, freq: midi(69), gain: 0.45, attack: 0.002, decay: 2.2, partials: [1, 0, 0.5, 0, 0.3] });
-  return normalise(out, 0.8);
-}
-
-/** The interface's confirmation: two soft rising notes. */
 function chime() {
   const out = new Float64Array(Math.round(0.9 * RATE));
-  addNote(out, { start: 0, length: 0.6, freq: midi(76), gain: 0.6, attack: 0.003, decay: 6, partials: [1, 0.3] });
-  addNote(out, { start: 0.11, length: 0.79, freq: midi(83), gain: 0.6, attack: 0.003, decay: 5, partials: [1, 0.3] });
-  return normalise(out, 0.6);
+  bell(out, 0, 88, 0.28, 0.18);
+  bell(out, 0.09, 95, 0.22, 0.25);
+  return out;
 }
 
-const outDir = process.argv[2] ?? 'build/template-audio';
-mkdirSync(outDir, { recursive: true });
-for (const [name, samples] of Object.entries({ harbour_lullaby: harbourLoop(), bell: bell(), chime: chime() })) {
-  writeFileSync(join(outDir, `${name}.wav`), wav(samples));
+/** Sixteen bars of a quiet evening loop: pad chords under a slow bell arpeggio. */
+function eveningTheme() {
+  const beat = 0.6;
+  const chords = [[57, 60, 64], [53, 57, 60], [48, 52, 55], [55, 59, 62]];
+  const bar = beat * 4;
+  const out = new Float64Array(Math.round(bar * chords.length * 2 * RATE));
+  for (let round = 0; round < 2; round++) {
+    chords.forEach((chord, c) => {
+      const at = (round * chords.length + c) * bar;
+      for (const note of chord) pad(out, at, at + bar + 0.4, note, 0.05);
+      [0, 1, 2, 1].forEach((n, step) => bell(out, at + step * beat, chord[n] + 12 + (round && step === 3 ? 7 : 0), 0.09, 0.6));
+    });
+  }
+  // The loop's end fades into its start.
+  const tail = Math.round(0.4 * RATE);
+  for (let i = 0; i < tail; i++) out[out.length - tail + i] *= 1 - i / tail;
+  return out;
 }
-console.log(`wrote harbour_lullaby.wav, bell.wav and chime.wav into ${outDir}`);
+
+function write(path, bytes) {
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, bytes);
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  write(join(assets, 'sfx/click.wav'), wavBytes(click()));
+  write(join(assets, 'sfx/chime.wav'), wavBytes(chime()));
+  const wav = join(assets, 'music/evening_theme.wav');
+  write(wav, wavBytes(eveningTheme()));
+  execFileSync('oggenc', ['--quiet', '-q', '0', '-o', join(assets, 'music/Evening Theme.ogg'), wav]);
+  rmSync(wav);
+}

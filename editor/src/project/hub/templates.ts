@@ -10,5 +10,5 @@ export interface ProjectTemplate {
 export const projectTemplates: readonly ProjectTemplate[] = [
   { id: 'blank', name: 'Blank Project', available: true },
   { id: 'basic_narrative', name: 'Basic Narrative', available: true },
-  { id: 'basic_template', name: 'Basic Template', available: false },
+  { id: 'basic_template', name: 'Basic Template', available: true },
 ];
