@@ -1,13 +1,12 @@
-import { spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { upgradedSplashList } from '../../editor/src/project/settings/splash';
 import { screenshotDir } from '../support/browser';
 import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
+import { buildTemplateGame } from '../support/templateGame';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 declare const SceneManager: any;
@@ -17,26 +16,11 @@ declare const Store: any;
 const template = 'templates/basic_template';
 const gameDir = 'build/template-games/basic_template';
 
-/**
- * The template as a project is once the editor has opened it (the splash list is made from the
- * older switch then), built for production by the command line as a user would.
- */
-function buildTemplate(work: string): { log: string; status: number | null } {
-  const project = join(work, 'Basic Template');
-  cpSync(template, project, { recursive: true });
-  const settings = JSON.parse(readFileSync(join(project, 'project.json'), 'utf8'));
-  const splash = upgradedSplashList((key, fallback) => settings[key] ?? fallback, (key) => key in settings);
-  writeFileSync(join(project, 'project.json'), JSON.stringify({ ...settings, 'build.splashScreens': splash }, null, 2));
-  rmSync(gameDir, { recursive: true, force: true });
-  const run = spawnSync('node', ['scripts/ostrel.mjs', 'build', project, '--out-dir', gameDir], { encoding: 'utf8' });
-  return { log: run.stdout + run.stderr, status: run.status };
-}
-
 describe('the Basic Template, built and played in Chromium', () => {
   const work = mkdtempSync(join(tmpdir(), 'ostrel-template-'));
   let build: { log: string; status: number | null };
   const session = useChromiumSession(async () => {
-    build = buildTemplate(work);
+    build = buildTemplateGame(template, work, gameDir);
     return serveFolder(gameDir);
   });
   let page: Page;

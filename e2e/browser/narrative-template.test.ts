@@ -1,37 +1,30 @@
-import { spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium, useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
+import { buildTemplateGame } from '../support/templateGame';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 declare const SceneManager: any;
 declare const Store: any;
 
 const template = 'templates/basic_narrative';
-const gameDir = 'build/narrative-game';
-let buildLog = '';
-
-/** Builds a copy of the template folder with the command line, as an author would. */
-function buildGame() {
-  const project = mkdtempSync(join(tmpdir(), 'ostrel-narrative-'));
-  cpSync(template, project, { recursive: true });
-  rmSync(gameDir, { recursive: true, force: true });
-  const run = spawnSync('node', ['scripts/ostrel.mjs', 'build', project, '--out-dir', gameDir], { encoding: 'utf8' });
-  rmSync(project, { recursive: true, force: true });
-  if (run.status !== 0) throw new Error(`ostrel build failed:\n${run.stdout}${run.stderr}`);
-  buildLog = run.stdout;
-  return serveFolder(gameDir);
-}
+const gameDir = 'build/template-games/basic_narrative';
 
 describe('the "Basic Narrative" template built and played in Chromium', () => {
-  const session = useChromiumSession(buildGame);
+  const work = mkdtempSync(join(tmpdir(), 'ostrel-narrative-'));
+  let build: { log: string; status: number | null };
+  const session = useChromiumSession(async () => {
+    build = buildTemplateGame(template, work, gameDir);
+    return serveFolder(gameDir);
+  });
   let page: Page;
   const problems: string[] = [];
+  afterAll(() => rmSync(work, { recursive: true, force: true }));
 
   beforeAll(async () => {
     page = await session.context.newPage();
@@ -75,13 +68,16 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     await waitForOverlayIdle();
   }
 
-  it('builds without a warning', () => {
-    expect(buildLog).toMatch(/Build complete/);
-    expect(buildLog.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
+  it('builds without a warning, the built-in splash included', () => {
+    expect(build.status, build.log).toBe(0);
+    expect(build.log).toContain('Injected built-in splash "ostrel"');
+    expect(build.log.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
   });
 
   it('plays from the title through a saved choice to one ending, then loads the save and takes the other branch', async () => {
     await page.goto(session.url);
+    // The built-in splash first, then the title by itself.
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'ostrel_splash');
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title', null, { timeout: 20_000 });
     await waitForOverlayIdle();
     await page.evaluate(() => document.fonts.ready);
