@@ -89,6 +89,11 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     // The story types the chapter, printing and testing the story variables.
     await page.locator('.scene-btn-begin').click();
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'story');
+    await expect.poll(storyText, { timeout: 20_000 }).toMatch(/^Night One\nThe storm came in .* Wren trimmed the wick .* signed for 11 days\.$/s);
+    // At the click wait, Space reads on as a click does.
+    await page.locator('.scene-continue_hint:not(.ox-hidden)').waitFor();
+    await page.keyboard.press('Space');
+    await expect.poll(storyText).toMatch(/^Long enough/);
     await readUntil('.scene-choices button');
     await expect.poll(storyText).toMatch(/^Long enough to stop expecting company\.\nThen, through the rain, a light: three short flashes/);
     expect(await choices()).toEqual(['Take the hand lantern down to the cove', 'Stay and keep the great lamp burning']);
