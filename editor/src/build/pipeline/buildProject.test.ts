@@ -295,6 +295,51 @@ describe('failures and warnings', () => {
   });
 });
 
+describe('reading the project', () => {
+  it('reads flagged files a few at a time and still logs them in registry order', async () => {
+    const files = fixtureProject();
+    for (let i = 0; i < 30; i++) files[`assets/images/p${String(i).padStart(2, '0')}.png`] = bytes(10, i);
+    files['file-metas.json'] = registry(Object.keys(files).filter((p) => p.startsWith('assets/')), ['assets/notes.txt']);
+    const inner = memorySource(files);
+    let inFlight = 0;
+    let most = 0;
+    let n = 0;
+    const source = {
+      readText: inner.readText,
+      async readBytes(path: readonly string[]) {
+        most = Math.max(most, ++inFlight);
+        // Later reads finish first.
+        await new Promise((resolve) => setTimeout(resolve, 40 - (n++ % 8) * 5));
+        inFlight--;
+        return inner.readBytes(path);
+      },
+    };
+    const run = await build(files, { source, previewMode: true });
+    expect(most).toBe(8);
+    const images = messages(run.logs).filter((m) => /^image - images\/p\d+/.test(m));
+    expect(images).toEqual(Array.from({ length: 30 }, (_, i) => `image - images/p${String(i).padStart(2, '0')}.png`));
+  });
+
+  it('a bare project builds with the defaults: 1024×768, no variables, no styles, no modules', async () => {
+    const files: Files = {
+      'project.json': text({ 'build.startScene': 'Only', 'modules.narrative': false }),
+      'assets/Only.oxsc': scene(),
+    };
+    files['file-metas.json'] = registry(['assets/Only.oxsc']);
+    const run = await build(files, { previewMode: true });
+    expect(messages(run.logs, 'info')).toEqual(expect.arrayContaining([
+      'variables.json - 0 variable(s)', 'styles.json   - 0 style(s)', 'Narrative module disabled - skipping revealer.js',
+    ]));
+    expect(run.files['style.css']).toContain('width: 1024px;\n\theight: 768px;');
+    expect(run.files['main.js']).toContain('const width = 1024;\n\tconst height = 768;');
+    expect(run.files['store.js']).toContain('Object.assign(Object.create(null), {})');
+    expect(run.files['index.html']).toContain('<title>My Project</title>');
+    expect(run.files['index.html']).toContain('<script type="module" src="managers/particleEngine.js"></script>\n\n\n\n<script src="sceneBase.js"></script>');
+    expect(run.files['revealer.js']).toBeUndefined();
+    expect(JSON.parse(run.files['meta.json']!).project.name).toBe('');
+  });
+});
+
 describe('values that would break the page or its scripts', () => {
   const hostile = `</title><script>alert("x")</script> & 'Q' \\ \u2028 "`;
 
