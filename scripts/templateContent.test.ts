@@ -11,7 +11,7 @@ import { assetTypeFor } from '../editor/src/project/registry/assetTypes';
 import { sceneBuilder } from '../editor/src/scene/compiler/sceneBuilder';
 import type { SceneNode } from '../editor/src/scene/document/nodeTypes';
 import { parseHandler, walkNodes } from '../editor/src/scene/document/nodeTypes';
-import { checkSceneScript, loadSceneText, sceneKeyOf } from '../editor/src/scene/document/sceneDocument';
+import { checkSceneScript, fitInstanceToContent, loadSceneText, sceneKeyOf } from '../editor/src/scene/document/sceneDocument';
 import { templateFolders } from './templateArchives';
 
 const filesBelow = (root: string, folder = ''): string[] =>
@@ -103,6 +103,13 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
       walkNodes(root, (node) => {
         if (node.type === 'button' && node.props.action === 'changeScene') expect(keys, `${scene.path} ${node.id}`).toContain(node.props.actionTarget);
         if (node.type === 'text' && node.props.fontFamily) expect(fontFamilies, `${scene.path} ${node.id}`).toContain(node.props.fontFamily);
+        // The editor refits instances to their scene on every load; the stored size is what the game shows.
+        const instanced = node.type === 'scene' && scenes.find((candidate) => candidate.path === node.props.scenePath);
+        if (instanced) {
+          const fitted = { ...node };
+          fitInstanceToContent(fitted, instanced.doc.root);
+          expect([node.w, node.h], `${scene.path} ${node.id}`).toEqual([fitted.w, fitted.h]);
+        }
       });
       const members = new Set(scriptMembers(root.props.script ?? ''));
       for (const handler of handlerNames(root)) expect(members.has(handler), `${scene.path}: no "${handler}" in its script`).toBe(true);

@@ -179,4 +179,25 @@ describe('the project hub in Chromium', () => {
     await dialog('Preferences').waitFor({ state: 'detached' });
     expect(errors).toEqual([]);
   });
+
+  it('creates a project from the Basic Template in browser storage and opens it', async () => {
+    await page.getByRole('tab', { name: 'Templates' }).click();
+    await page.getByRole('button', { name: /Basic Template/ }).click();
+    const create = dialog('New Project');
+    await create.getByLabel('Browser Storage').check();
+    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Template');
+    await create.getByRole('button', { name: 'Create Project' }).click();
+
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await page.getByText('Basic Template', { exact: true }).waitFor();
+    const { settings } = await stored('Basic Template');
+    expect(settings).toMatchObject({ 'build.startScene': 'Main Menu', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
+    const subScene = await page.evaluate(async () => {
+      let folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      for (const name of ['Basic Template', 'assets', 'sub scenes']) folder = await folder.getDirectoryHandle(name);
+      return JSON.parse(await (await (await folder.getFileHandle('Settings Panel.oxsc')).getFile()).text()).root.props.subScene;
+    });
+    expect(subScene).toBe(true);
+    expect(errors).toEqual([]);
+  });
 });
