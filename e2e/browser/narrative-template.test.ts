@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
-import { useBuiltEditorInChromium, useChromiumSession } from '../support/session';
+import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 import { buildTemplateGame } from '../support/templateGame';
 
@@ -120,37 +120,4 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     expect(await scene()).toBe('ending');
     expect(problems).toEqual([]);
   }, 120_000);
-});
-
-describe('the "Basic Narrative" template from the hub', () => {
-  const session = useBuiltEditorInChromium();
-
-  it('creates a project in browser storage that opens in the editor with its scenes and fonts', async () => {
-    const page = await session.context.newPage();
-    const errors: string[] = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(session.url);
-    await page.getByRole('button', { name: /Basic Narrative/ }).click();
-    const create = page.getByRole('dialog', { name: 'New Project' });
-    await create.getByLabel('Browser Storage').check();
-    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Narrative');
-    await create.getByRole('button', { name: 'Create Project' }).click();
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
-
-    const settings = await page.evaluate(async () => {
-      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-      const file = await (await (await projects.getDirectoryHandle('Basic Narrative')).getFileHandle('project.json')).getFile();
-      return JSON.parse(await file.text());
-    });
-    expect(settings).toMatchObject({ name: 'Basic Narrative', 'build.startScene': 'Title', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
-    await expect.poll(() => page.evaluate(() => document.fonts.check('20px "Cinzel-600"'))).toBe(true);
-
-    await page.getByRole('button', { name: 'Main menu' }).click();
-    await page.getByRole('menuitem', { name: 'Project Settings' }).click();
-    await page.getByRole('tab', { name: 'Build' }).click();
-    const startScene = page.locator('select[data-key="build.startScene"]');
-    expect(await startScene.inputValue()).toBe('Title');
-    expect(await startScene.locator('option').allTextContents()).toEqual(expect.arrayContaining(['Title', 'Story', 'Ending']));
-    expect(errors).toEqual([]);
-  });
 });

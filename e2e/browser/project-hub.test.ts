@@ -200,4 +200,27 @@ describe('the project hub in Chromium', () => {
     expect(subScene).toBe(true);
     expect(errors).toEqual([]);
   });
+
+  it('creates a project from Basic Narrative in browser storage; the editor knows its scenes and fonts', async () => {
+    await closeProject();
+    await page.getByRole('tab', { name: 'Templates' }).click();
+    await page.getByRole('button', { name: /Basic Narrative/ }).click();
+    const create = dialog('New Project');
+    await create.getByLabel('Browser Storage').check();
+    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Narrative');
+    await create.getByRole('button', { name: 'Create Project' }).click();
+
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    const { settings } = await stored('Basic Narrative');
+    expect(settings).toMatchObject({ 'build.startScene': 'Title', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
+    await expect.poll(() => page.evaluate(() => ['Cinzel-600', 'Lora-400italic'].map((family) => document.fonts.check(`20px "${family}"`))))
+      .toEqual([true, true]);
+    await page.getByRole('button', { name: 'Main menu' }).click();
+    await page.getByRole('menuitem', { name: 'Project Settings' }).click();
+    await page.getByRole('tab', { name: 'Build' }).click();
+    const startScene = page.locator('select[data-key="build.startScene"]');
+    expect(await startScene.inputValue()).toBe('Title');
+    expect(await startScene.locator('option').allTextContents()).toEqual(expect.arrayContaining(['Title', 'Story', 'Ending']));
+    expect(errors).toEqual([]);
+  });
 });
