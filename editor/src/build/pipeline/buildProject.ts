@@ -66,7 +66,7 @@ async function runBuild(request: BuildRequest, log: Log, progress: (percent: num
 
   log('step', '── Compressing ──');
   const blob = await zip.generateAsync(
-    { type: 'blob', compression: 'DEFLATE', compressionOptions: { level: 6 } },
+    { type: 'blob', compression: request.previewMode ? 'STORE' : 'DEFLATE', compressionOptions: { level: 6 } },
     (metadata) => progress(80 + Math.floor(metadata.percent * 0.19)),
   );
   log('success', `Build complete - ${(blob.size / 1024).toFixed(1)} KB`);
