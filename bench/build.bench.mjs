@@ -4,6 +4,7 @@
 // timed as a whole process, median of 3: a production build with minification, and a preview
 // build (development mode, media stored). Last line: both ratios against their goals.
 import { execFileSync, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -15,11 +16,8 @@ const PREVIEW_GOAL = 0.5;
 
 let seed = 11;
 const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-const noise = (size) => {
-  const bytes = new Uint8Array(size);
-  for (let i = 0; i < size; i += 4) new DataView(bytes.buffer).setUint32(i, (random() * 2 ** 32) >>> 0);
-  return bytes;
-};
+// Media stand-ins: random bytes compress no better than real pictures and sounds.
+const noise = (size) => randomBytes(size);
 const words = ['lantern', 'harbour', 'quiet', 'storm', 'letter', 'door', 'river', 'ember', 'glass', 'north'];
 const prose = (size) => {
   let text = '';
