@@ -90,6 +90,35 @@ function eveningTheme() {
   return out;
 }
 
+/** A night-air loop: soft filtered noise that swells slowly, with a far-off cricket now and then. */
+function nightAir() {
+  const seconds = 12;
+  const out = new Float64Array(seconds * RATE);
+  let seed = 1;
+  const noise = () => ((seed = (seed * 16807) % 2147483647) / 2147483647) * 2 - 1;
+  let low = 0;
+  for (let i = 0; i < out.length; i++) {
+    const t = i / RATE;
+    low += (noise() - low) * 0.02;
+    // Whole cycles of the swell over the loop, so the end meets the start.
+    out[i] = low * 1.6 * (0.65 + 0.35 * Math.sin((2 * Math.PI * 2 * t) / seconds));
+  }
+  for (const at of [1.3, 1.45, 5.2, 5.35, 5.5, 9.1, 9.25]) {
+    const start = Math.round(at * RATE);
+    for (let i = 0; i < 0.06 * RATE; i++) {
+      const t = i / RATE;
+      out[start + i] += 0.05 * Math.sin(Math.PI * (t / 0.06)) * Math.sin(2 * Math.PI * 4200 * t) * (0.5 + 0.5 * Math.sin(2 * Math.PI * 90 * t));
+    }
+  }
+  const edge = Math.round(0.3 * RATE);
+  for (let i = 0; i < edge; i++) {
+    const fade = i / edge;
+    out[i] *= fade;
+    out[out.length - 1 - i] *= fade;
+  }
+  return out;
+}
+
 function write(path, bytes) {
   mkdirSync(dirname(path), { recursive: true });
   writeFileSync(path, bytes);
@@ -102,4 +131,8 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   write(wav, wavBytes(eveningTheme()));
   execFileSync('oggenc', ['--quiet', '-q', '0', '-o', join(assets, 'music/Evening Theme.ogg'), wav]);
   rmSync(wav);
+  const air = join(assets, 'ambient/night_air.wav');
+  write(air, wavBytes(nightAir()));
+  execFileSync('oggenc', ['--quiet', '-q', '-1', '-o', join(assets, 'ambient/Night Air.ogg'), air]);
+  rmSync(air);
 }

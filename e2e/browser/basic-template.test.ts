@@ -110,6 +110,11 @@ describe('the Basic Template, built and played in Chromium', () => {
   });
 
   it('plays from Start through a choice to the ending and back to the menu', async () => {
+    await page.evaluate(() => {
+      const heard: string[] = ((window as any).ambience = []);
+      AudioManager.Register('AmbientChanged', (entry: { key: string }) => heard.push(`play ${entry.key}`));
+      AudioManager.Register('AmbientStopped', () => heard.push('stop'));
+    });
     await page.click('.scene-start_button');
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'game');
     await overlayIdle();
@@ -137,6 +142,8 @@ describe('the Basic Template, built and played in Chromium', () => {
     await page.click('.scene-back_to_menu');
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'main_menu');
     expect(await scene()).toBe('main_menu');
+    // The square's night air plays in the game only.
+    expect(await page.evaluate(() => (window as any).ambience)).toEqual(['play night_air', 'stop']);
     expect(problems).toEqual([]);
   });
 });
