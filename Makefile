@@ -4,13 +4,17 @@ SHELL := /bin/bash
 HOST_BUILD := build/host
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup editor host dev bench clean
+.PHONY: run test setup editor host cli dev bench clean
 
 setup:
 	@bash scripts/setup.sh
 
 editor: setup
 	npx vite build --config editor/vite.config.ts
+
+# The command-line build's Node bundle; `npx ostrel` also rebuilds it by itself when stale.
+cli: setup
+	node scripts/cli/bundle.mjs
 
 # The host embeds the built editor, so it is built after it.
 host: editor

@@ -9,7 +9,7 @@ packages=(
   libwebkitgtk-6.0-dev libboost-dev libbrotli-dev nlohmann-json3-dev libgtest-dev
   xvfb xauth webkit2gtk-driver chromium chromium-driver imagemagick fonts-dejavu-core x11-utils xdotool
 )
-[ "${OSTREL_BENCH:-}" = 1 ] && packages+=(wrk nginx)
+[ "${OSTREL_BENCH:-}" = 1 ] && packages+=(wrk nginx zip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -51,7 +51,6 @@ describe('the project hub in Chromium', () => {
 
   it('creates the first project from the blank template and opens it with the upgraded splash list', async () => {
     await page.getByRole('button', { name: /Blank Project/ }).click();
-    await expect(page.getByRole('button', { name: /Basic Narrative/ }).isDisabled()).resolves.toBe(true);
     const create = dialog('New Project');
     await create.getByLabel('Browser Storage').check();
     const name = create.getByRole('textbox');
@@ -178,6 +177,50 @@ describe('the project hub in Chromium', () => {
     expect(Math.abs(box.x + box.width / 2 - viewport.width / 2)).toBeLessThan(2);
     await dialog('Preferences').getByRole('button', { name: 'Close' }).click();
     await dialog('Preferences').waitFor({ state: 'detached' });
+    expect(errors).toEqual([]);
+  });
+
+  it('creates a project from the Basic Template in browser storage and opens it', async () => {
+    await page.getByRole('tab', { name: 'Templates' }).click();
+    await page.getByRole('button', { name: /Basic Template/ }).click();
+    const create = dialog('New Project');
+    await create.getByLabel('Browser Storage').check();
+    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Template');
+    await create.getByRole('button', { name: 'Create Project' }).click();
+
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await page.getByText('Basic Template', { exact: true }).waitFor();
+    const { settings } = await stored('Basic Template');
+    expect(settings).toMatchObject({ 'build.startScene': 'Main Menu', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
+    const subScene = await page.evaluate(async () => {
+      let folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      for (const name of ['Basic Template', 'assets', 'sub scenes']) folder = await folder.getDirectoryHandle(name);
+      return JSON.parse(await (await (await folder.getFileHandle('Settings Panel.oxsc')).getFile()).text()).root.props.subScene;
+    });
+    expect(subScene).toBe(true);
+    expect(errors).toEqual([]);
+  });
+
+  it('creates a project from Basic Narrative in browser storage; the editor knows its scenes and fonts', async () => {
+    await closeProject();
+    await page.getByRole('tab', { name: 'Templates' }).click();
+    await page.getByRole('button', { name: /Basic Narrative/ }).click();
+    const create = dialog('New Project');
+    await create.getByLabel('Browser Storage').check();
+    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Narrative');
+    await create.getByRole('button', { name: 'Create Project' }).click();
+
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    const { settings } = await stored('Basic Narrative');
+    expect(settings).toMatchObject({ 'build.startScene': 'Title', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
+    await expect.poll(() => page.evaluate(() => ['Cinzel-600', 'Lora-400italic'].map((family) => document.fonts.check(`20px "${family}"`))))
+      .toEqual([true, true]);
+    await page.getByRole('button', { name: 'Main menu' }).click();
+    await page.getByRole('menuitem', { name: 'Project Settings' }).click();
+    await page.getByRole('tab', { name: 'Build' }).click();
+    const startScene = page.locator('select[data-key="build.startScene"]');
+    expect(await startScene.inputValue()).toBe('Title');
+    expect(await startScene.locator('option').allTextContents()).toEqual(expect.arrayContaining(['Title', 'Story', 'Ending']));
     expect(errors).toEqual([]);
   });
 });

@@ -13,6 +13,7 @@ const contentTypes = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.wav': 'audio/wav',
+  '.woff2': 'font/woff2',
 };
 
 /** Resolves a request path to a file inside `root`, or null. */

@@ -65,9 +65,10 @@ async function runBuild(request: BuildRequest, log: Log, progress: (percent: num
   }
 
   log('step', '── Compressing ──');
-  // Generating bytes and wrapping them takes about half the time of JSZip's own blob output.
+  // Generating bytes and wrapping them takes about half the time of JSZip's own blob output. A
+  // preview is unpacked at once, so compressing it would only cost time.
   const bytes = await zip.generateAsync(
-    { type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 6 } },
+    { type: 'uint8array', compression: request.previewMode ? 'STORE' : 'DEFLATE', compressionOptions: { level: 6 } },
     (metadata) => progress(80 + Math.floor(metadata.percent * 0.19)),
   );
   const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/zip' });

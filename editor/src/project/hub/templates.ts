@@ -9,6 +9,6 @@ export interface ProjectTemplate {
 
 export const projectTemplates: readonly ProjectTemplate[] = [
   { id: 'blank', name: 'Blank Project', available: true },
-  { id: 'basic_narrative', name: 'Basic Narrative', available: false },
-  { id: 'basic_template', name: 'Basic Template', available: false },
+  { id: 'basic_narrative', name: 'Basic Narrative', available: true },
+  { id: 'basic_template', name: 'Basic Template', available: true },
 ];

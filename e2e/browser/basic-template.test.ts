@@ -1,0 +1,149 @@
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { screenshotDir } from '../support/browser';
+import { useChromiumSession } from '../support/session';
+import { serveFolder } from '../support/staticServer.mjs';
+import { buildTemplateGame } from '../support/templateGame';
+
+/* eslint-disable @typescript-eslint/no-explicit-any */
+declare const SceneManager: any;
+declare const AudioManager: any;
+declare const Store: any;
+
+const template = 'templates/basic_template';
+const gameDir = 'build/template-games/basic_template';
+
+describe('the Basic Template, built and played in Chromium', () => {
+  const work = mkdtempSync(join(tmpdir(), 'ostrel-template-'));
+  let build: { log: string; status: number | null };
+  const session = useChromiumSession(async () => {
+    build = buildTemplateGame(template, work, gameDir);
+    return serveFolder(gameDir);
+  });
+  let page: Page;
+  const problems: string[] = [];
+
+  beforeAll(async () => {
+    page = await session.context.newPage();
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    // The page has no icon; every other failed request or logged problem counts.
+    const missingIcon = (url: string) => new URL(url).pathname === '/favicon.ico';
+    page.on('console', (message) => {
+      if (['error', 'warning'].includes(message.type()) && !missingIcon(message.location().url || session.url)) problems.push(`console ${message.type()}: ${message.text()}`);
+    });
+    page.on('response', (response) => {
+      if (response.status() >= 400 && !missingIcon(response.url())) problems.push(`${response.status()} ${response.url()}`);
+    });
+  });
+  afterAll(() => rmSync(work, { recursive: true, force: true }));
+
+  const scene = () => page.evaluate(() => SceneManager.GetCurrentScene());
+  const overlayIdle = () => page.waitForFunction(() => {
+    const overlay = document.getElementById('fade-overlay')!;
+    return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
+  });
+  const pictures = 'assets/characters/lumen/images';
+  /** Waits for the dialogue to ask for a click, notes what it shows, then clicks it on. */
+  async function continueDialogue(): Promise<{ text: string; speaker: string | null; portrait: string | null }> {
+    await page.locator('.scene-continue_hint').waitFor({ state: 'visible' });
+    const shown = {
+      text: (await page.locator('.scene-dialogue_text').textContent())!.trim(),
+      speaker: await page.locator('.scene-speaker_name').textContent(),
+      portrait: await page.locator('.scene-portrait').getAttribute('src'),
+    };
+    await page.click('.scene-dialogue_text');
+    return shown;
+  }
+
+  it('builds for production without a warning, with the built-in splash', () => {
+    expect(build.status, build.log).toBe(0);
+    expect(build.log).toContain('Mode: prod');
+    expect(build.log).toContain('Injected built-in splash "ostrel"');
+    expect(build.log.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
+  });
+
+  it('shows the splash with its mark and font first, then the start menu', async () => {
+    await page.goto(session.url);
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'ostrel_splash');
+    expect(await page.locator('.ostrel_splash-container img').count()).toBe(4);
+    await page.evaluate(() => document.fonts.ready);
+    expect(await page.evaluate(() => document.fonts.check('700 40px "Astloch-700"'))).toBe(true);
+    await page.waitForTimeout(2500);
+    await page.screenshot({ path: join(screenshotDir, 'ostrel-splash.png') });
+
+    // The splash advances itself (its clip's end, or the four-second timer) to the start scene.
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'main_menu', null, { timeout: 15_000 });
+    await overlayIdle();
+    expect(await page.locator('.scene-title').textContent()).toBe('Lantern Square');
+    expect(await page.locator('.scene-version_text').textContent()).toBe('Version 1.0.0');
+    expect(await page.evaluate(() => document.fonts.check('700 40px "Lora-700"') && document.fonts.check('600 20px "Outfit-600"'))).toBe(true);
+    await page.screenshot({ path: join(screenshotDir, 'basic_template-first-scene.png') });
+  });
+
+  it('opens the settings and binds each slider to its audio bus, saved on this device', async () => {
+    await page.click('.scene-settings_button');
+    const panel = page.locator('.scene-settings');
+    await panel.locator('.scene-vol_music').waitFor({ state: 'visible' });
+    // Moving a slider sets its bus at once; letting go saves the volumes.
+    for (const [slider, percent] of [['vol_music', '40'], ['vol_sfx', '25']] as const) {
+      await panel.locator(`.scene-${slider}`).evaluate((input: HTMLInputElement, value) => {
+        input.value = value;
+        input.dispatchEvent(new Event('input'));
+        input.dispatchEvent(new Event('change'));
+      }, percent);
+    }
+    expect(await panel.locator('.scene-vol_music_value').textContent()).toBe('40%');
+    const volumes = await page.evaluate(() => ({
+      music: AudioManager.GetMusicVolume(), sfx: AudioManager.GetSfxVolume(), master: AudioManager.GetMasterVolume(),
+      saved: JSON.parse(localStorage.getItem('audioSettings')!),
+    }));
+    expect(volumes.music).toBeCloseTo(0.4);
+    expect(volumes.sfx).toBeCloseTo(0.25);
+    expect(volumes.master).toBe(1);
+    expect(volumes.saved.music).toBeCloseTo(0.4);
+    expect(volumes.saved.sfx).toBeCloseTo(0.25);
+    await page.click('.scene-close_button');
+    await panel.waitFor({ state: 'hidden' });
+  });
+
+  it('plays from Start through a choice to the ending and back to the menu', async () => {
+    await page.evaluate(() => {
+      const heard: string[] = ((window as any).ambience = []);
+      AudioManager.Register('AmbientChanged', (entry: { key: string }) => heard.push(`play ${entry.key}`));
+      AudioManager.Register('AmbientStopped', () => heard.push('stop'));
+    });
+    await page.click('.scene-start_button');
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'game');
+    await overlayIdle();
+    // The settings panel of this scene reads the volumes saved a moment ago.
+    expect(await page.locator('.scene-settings .scene-vol_music').inputValue()).toBe('40');
+
+    // Each line shows the picture its SetCharacter asked for: a variant, or the default.
+    expect(await continueDialogue()).toEqual({ text: expect.stringMatching(/^Oh! A visitor\./), speaker: 'Lumen', portrait: `${pictures}/lumen_smile.svg` });
+    expect(await continueDialogue()).toMatchObject({ text: expect.stringMatching(/^This square is a Basic Template/), portrait: `${pictures}/lumen_neutral.svg` });
+
+    const choices = page.locator('.choice');
+    await expect.poll(() => choices.allTextContents()).toEqual(['I came to see the lamps.', 'I want to write a story.']);
+    expect(await page.locator('.scene-portrait').getAttribute('src')).toBe(`${pictures}/lumen_curious.svg`);
+    await page.waitForTimeout(600); // the buttons slide in
+    await page.screenshot({ path: join(screenshotDir, 'basic_template-story.png') });
+
+    await choices.nth(1).click();
+    expect((await continueDialogue()).text).toMatch(/^A writer!/);
+    await expect.poll(() => choices.count()).toBe(0);
+    // The branch set a story variable that the last node prints.
+    expect((await continueDialogue()).text).toMatch(/^You came for a story, and the square is yours now\./);
+    expect(await page.evaluate(() => Store.Get('visitorReason'))).toBe('a story');
+
+    await page.locator('.scene-ending').waitFor({ state: 'visible' });
+    await page.click('.scene-back_to_menu');
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'main_menu');
+    expect(await scene()).toBe('main_menu');
+    // The square's night air plays in the game only.
+    expect(await page.evaluate(() => (window as any).ambience)).toEqual(['play night_air', 'stop']);
+    expect(problems).toEqual([]);
+  });
+});

@@ -1,0 +1,72 @@
+import { readFile, realpath } from 'node:fs/promises';
+import { join, sep } from 'node:path';
+import type { BuildSource } from '../../editor/src/build/buildTypes';
+import { componentProblem, joinPath, type ProjectPath } from '../../editor/src/project/paths';
+
+/** Called for a path the source refused to read, with the reason, so the user learns why. */
+export type RefusalListener = (path: string, reason: string) => void;
+
+/**
+ * Reads a project from a folder on disk. Every path passes the project-path validator and must
+ * resolve, symbolic links followed, to a file inside the folder; anything else reads as absent.
+ * Throws only when the folder itself cannot be resolved.
+ */
+export async function folderSource(folder: string, onRefused: RefusalListener = () => {}): Promise<BuildSource> {
+  const root = await realpath(folder);
+
+  async function resolveInside(path: ProjectPath): Promise<string | null> {
+    const problem = path.length === 0 ? 'not a file' : path.map(componentProblem).find((reason) => reason !== null);
+    if (problem) {
+      onRefused(joinPath(path), problem);
+      return null;
+    }
+    let real: string;
+    try {
+      real = await realpath(join(root, ...path));
+    } catch {
+      return null; // missing: the build reports it in its own words
+    }
+    if (!real.startsWith(root + sep)) {
+      onRefused(joinPath(path), 'it leads outside the project folder');
+      return null;
+    }
+    return real;
+  }
+
+  return {
+    async readText(path) {
+      const file = await resolveInside(path);
+      return file && readFile(file, 'utf8').catch(() => null);
+    },
+    async readBytes(path) {
+      const file = await resolveInside(path);
+      if (!file) return null;
+      const bytes = await readFile(file).catch(() => null);
+      return bytes && new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    },
+  };
+}
+
+/**
+ * A source whose "project.json" has some keys replaced, as command-line switches ask for; the
+ * project folder itself is never written. A missing or unparsable file is passed on unchanged so
+ * the build reports it as usual.
+ */
+export function withSettings(source: BuildSource, overrides: Record<string, unknown>): BuildSource {
+  if (Object.keys(overrides).length === 0) return source;
+  return {
+    ...source,
+    async readText(path) {
+      const text = await source.readText(path);
+      if (text === null || joinPath(path) !== 'project.json') return text;
+      let settings: unknown;
+      try {
+        settings = JSON.parse(text);
+      } catch {
+        return text;
+      }
+      if (typeof settings !== 'object' || settings === null || Array.isArray(settings)) return text;
+      return JSON.stringify({ ...settings, ...overrides }, null, 2);
+    },
+  };
+}

@@ -1,0 +1,108 @@
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import JSZip from 'jszip';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { defaultArchiveName, main, parseCommand } from './main';
+
+describe('parseCommand', () => {
+  it.each([
+    [['build', 'game'], { projectFolder: 'game', targetId: 'html-basic', dev: false, preview: false }],
+    [['build', 'game', '--target', 'standalone-mac', '--out', 'a.zip', '--dev'],
+      { projectFolder: 'game', targetId: 'standalone-mac', out: 'a.zip', dev: true, preview: false }],
+    [['build', '--out-dir', 'site', 'game', '--preview'], { projectFolder: 'game', targetId: 'html-basic', outDir: 'site', dev: false, preview: true }],
+  ])('%j', (argv, expected) => {
+    expect(parseCommand(argv)).toEqual(expect.objectContaining(expected));
+  });
+
+  it('answers --help with nothing to run', () => {
+    expect(parseCommand(['build', '--help'])).toBeNull();
+    expect(parseCommand(['-h'])).toBeNull();
+  });
+
+  it.each([
+    [[], 'No command given.'],
+    [['make', 'game'], 'Unknown command "make".'],
+    [['build'], 'No project folder given.'],
+    [['build', 'a', 'b'], 'Unexpected argument "b".'],
+    [['build', 'game', '--target', 'html'], 'Unknown target "html".'],
+    [['build', 'game', '--out', 'a.zip', '--out-dir', 'site'], 'not both'],
+    [['build', 'game', '--out='], '--out needs a path.'],
+    [['build', 'game', '--minify'], "Unknown option '--minify'"],
+  ])('refuses %j', (argv, message) => {
+    expect(() => parseCommand(argv)).toThrow(message);
+  });
+});
+
+describe('defaultArchiveName', () => {
+  it.each([
+    ['Lantern Night', 'Lantern Night_build.zip'],
+    ['../escape', 'project_build.zip'],
+    ['a/b', 'project_build.zip'],
+    ['..', 'project_build.zip'],
+    ['C:game', 'project_build.zip'],
+  ])('%j → %j', (name, file) => {
+    expect(defaultArchiveName(name)).toBe(file);
+  });
+});
+
+describe('main', () => {
+  const work = mkdtempSync(join(tmpdir(), 'ostrel-main-'));
+  afterAll(() => rmSync(work, { recursive: true, force: true }));
+
+  function runMain(argv: string[]) {
+    const out = { text: '' };
+    const err = { text: '' };
+    const code = main(argv, {
+      repoRoot: process.cwd(),
+      stdout: { isTTY: false, write: (text) => (out.text += text) },
+      stderr: { write: (text) => (err.text += text) },
+    });
+    return code.then((status) => ({ status, stdout: out.text, stderr: err.text }));
+  }
+
+  const prodArchive = join(work, 'game.zip');
+  let prodRun: Awaited<ReturnType<typeof runMain>>;
+  beforeAll(async () => {
+    prodRun = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--out', prodArchive]);
+  }, 60_000);
+
+  it('builds the fixture project into an archive through the real pipeline', async () => {
+    expect(prodRun.status).toBe(0);
+    expect(prodRun.stdout).toMatch(/^── Initialising build ──\n {2}Target: {2}html-basic\n/);
+    expect(prodRun.stdout).toContain(`Wrote ${prodArchive}`);
+    const zip = await JSZip.loadAsync(readFileSync(prodArchive));
+    expect(Object.keys(zip.files)).toEqual(expect.arrayContaining([
+      'index.html', 'revealer.js', 'meta.json', 'assets/scenes/title_screen.js', 'assets/scenes/second.js',
+      'assets/images/lantern_icon.svg', 'assets/fonts/novamono-400.woff2', 'assets/chapters/intro.oxcp',
+    ]));
+    expect(Object.keys(zip.files)).not.toContain('assets/fonts/novamono-ofl.txt');
+    expect(JSON.parse(await zip.file('meta.json')!.async('string')).project).toMatchObject({ name: 'Two Scenes', version: '1.2.0' });
+  });
+
+  it('stores a preview build without compression, as it is unpacked at once', async () => {
+    const preview = join(work, 'preview.zip');
+    const run = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--preview', '--out', preview]);
+    expect(run.stdout).toContain('Mode: dev');
+    const verbatim = async (file: string) => {
+      const bytes = readFileSync(file);
+      const html = await (await JSZip.loadAsync(bytes)).file('index.html')!.async('nodebuffer');
+      return bytes.includes(html);
+    };
+    expect(await verbatim(preview)).toBe(true);
+    expect(await verbatim(prodArchive)).toBe(false);
+  }, 60_000);
+
+  it.each([
+    [['build', 'e2e/fixtures/projects/none'], 1, 'ostrel: "e2e/fixtures/projects/none" is not a project folder.\n'],
+    [['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'e2e/fixtures/projects/two-scenes/assets'], 1, 'overlaps the project folder'],
+    [['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'e2e/fixtures'], 1, 'overlaps the project folder'],
+    [['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'editor'], 1, 'which a build does not write'],
+    [['build'], 2, 'Usage: ostrel build'],
+  ])('stops before building: %j', async (argv, status, message) => {
+    const run = await runMain(argv);
+    expect(run.status).toBe(status);
+    expect(run.stderr).toContain(message);
+    expect(run.stdout).toBe('');
+  });
+});
