@@ -7,7 +7,7 @@ export interface ArchiveFile {
   path: string;
   /** The same path, checked and split: no "..", absolute or empty component can reach a join. */
   parts: string[];
-  bytes(): Promise<Uint8Array>;
+  bytes(): Promise<Uint8Array<ArrayBuffer>>;
 }
 
 /** The files of an archive (folder entries left out), in archive order; a bad entry path throws. */
@@ -16,7 +16,7 @@ export async function archiveFiles(archive: Blob | Uint8Array): Promise<ArchiveF
   const zip: JSZip = await Zip.loadAsync(archive);
   const files: ArchiveFile[] = [];
   zip.forEach((path, entry) => {
-    if (!entry.dir) files.push({ path, parts: parsePath(path), bytes: () => entry.async('uint8array') });
+    if (!entry.dir) files.push({ path, parts: parsePath(path), bytes: () => entry.async('uint8array') as Promise<Uint8Array<ArrayBuffer>> });
   });
   return files;
 }

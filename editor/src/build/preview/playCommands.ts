@@ -14,6 +14,14 @@ export type PlayCommand = 'play' | 'current' | 'fromStart';
 // True from the moment a preview starts saving and building until it is shown or has failed.
 const building = shallowRef(false);
 
+// Each step of the last preview leaves a performance mark ("preview:start" … "preview:shown"),
+// so the time from click to game can be read in the browser's tools and by the benchmark.
+type PreviewStep = 'start' | 'validated' | 'built' | 'shown';
+function mark(step: PreviewStep): void {
+  if (step === 'start') for (const name of ['start', 'validated', 'built', 'shown']) performance.clearMarks(`preview:${name}`);
+  performance.mark(`preview:${step}`);
+}
+
 /** The start-scene override of a command, or null when the command cannot run (the user was told why). */
 function startSceneFor(command: PlayCommand): string | undefined | null {
   const project = useProjectStore();
@@ -44,6 +52,7 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
   const startSceneOverride = startSceneFor(command);
   if (startSceneOverride === null) return;
   building.value = true;
+  mark('start');
   try {
     await saveAll();
     const validation = await project.validateAllScenes();
@@ -52,6 +61,7 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
       void showErrorDialog(t('preview.validationFailedTitle'), lines.join('\n'));
       return;
     }
+    mark('validated');
     const backend = project.backend;
     const title = project.projectName || defaultGameTitle;
     const result = await buildProject({
@@ -65,11 +75,13 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
       includeSplashScreens: command === 'fromStart',
     });
     if (!result.ok) throw new Error(result.error || t('preview.buildFailed'));
+    mark('built');
     await useGamePreview().play(result.blob, {
       title,
       width: project.readProjectSettings('display.width', defaultStageSize.width),
       height: project.readProjectSettings('display.height', defaultStageSize.height),
     });
+    mark('shown');
   } catch (error) {
     console.error('preview:', error);
     void showErrorDialog(t('preview.failedTitle'), (error as Error).message ?? String(error));
