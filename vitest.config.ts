@@ -14,6 +14,8 @@ export default defineConfig({
   plugins: [vue()],
   define: { __OSTREL_VERSION__: JSON.stringify(productVersion), __OSTREL_BUILD_DATE__: JSON.stringify(buildDate) },
   test: {
+    // The build imports the game's style sheet as text; Vitest hands other CSS over empty.
+    css: { include: [/runtime-templates\/.*\.css/] },
     projects: [
       {
         extends: true,

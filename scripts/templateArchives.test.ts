@@ -1,7 +1,11 @@
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { readSplashPack } from '../editor/src/build/pipeline/builtinSplash';
 import { isProjectArchive } from '../editor/src/project/hub/hubModel';
 import { readProjectArchive } from '../editor/src/project/storage/newProject';
-import { templateFolders, zipTemplate } from './templateArchives';
+import { archiveFolders, templateFolders, zipTemplate } from './templateArchives';
 
 describe('project template archives', () => {
   it('zips every template folder into an archive the import accepts', async () => {
@@ -33,5 +37,30 @@ describe('project template archives', () => {
 
   it('builds the same bytes every time', async () => {
     expect(await zipTemplate('templates/blank')).toEqual(await zipTemplate('templates/blank'));
+  });
+});
+
+describe('built-in splash pack archives', () => {
+  it('zips each folder under splash/ into "splash/<id>.zip", which the build reads as a pack', async () => {
+    const root = mkdtempSync(join(tmpdir(), 'ostrel-templates-'));
+    try {
+      const put = (path: string, text: string) => {
+        mkdirSync(dirname(join(root, path)), { recursive: true });
+        writeFileSync(join(root, path), text);
+      };
+      put('blank/project.json', '{}');
+      put('splash/tiny/Tiny Splash.oxsc', '{"root":{}}');
+      put('splash/tiny/images/Logo Mark.svg', '<svg/>');
+      put('splash/tiny/credits.oxcd', '{}');
+
+      expect(templateFolders(root)).toEqual(['blank']);
+      const archives = archiveFolders(root);
+      expect([...archives.keys()]).toEqual(['templates/blank.zip', 'splash/tiny.zip']);
+      const pack = await readSplashPack(await zipTemplate(archives.get('splash/tiny.zip')!), 'tiny');
+      expect(pack?.scene).toEqual({ originalName: 'Tiny Splash.oxsc', text: '{"root":{}}' });
+      expect(pack?.files.map((file) => [file.name, file.relativePath, file.kind])).toEqual([['logo_mark.svg', 'images/logo_mark.svg', 'image']]);
+    } finally {
+      rmSync(root, { recursive: true, force: true });
+    }
   });
 });

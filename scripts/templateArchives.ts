@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
 import JSZip from 'jszip';
 import type { Plugin } from 'vite';
@@ -6,6 +6,8 @@ import type { Plugin } from 'vite';
 /**
  * Project templates are kept as ordinary project folders under templates/ so they can be read
  * and reviewed; the editor build zips each one into "templates/<id>.zip" beside the interface.
+ * The built-in splash packs live the same way under templates/splash/<id>/ and become
+ * "splash/<id>.zip".
  */
 
 function filesBelow(folder: string): string[] {
@@ -26,6 +28,16 @@ export function templateFolders(root: string): string[] {
     .sort();
 }
 
+/** The built-in splash packs: every folder under `root`/splash. */
+export function splashFolders(root: string): string[] {
+  const splashRoot = join(root, 'splash');
+  if (!existsSync(splashRoot)) return [];
+  return readdirSync(splashRoot, { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .map((entry) => entry.name)
+    .sort();
+}
+
 /** Zips one template folder; entry names are the paths below it, "/"-separated. */
 export async function zipTemplate(folder: string): Promise<Uint8Array> {
   const zip = new JSZip();
@@ -37,21 +49,30 @@ export async function zipTemplate(folder: string): Promise<Uint8Array> {
   return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
 }
 
-/** Emits every template archive into the build and serves them from the dev server. */
+/** Every archive the editor carries: its file name beside the interface → the folder zipped into it. */
+export function archiveFolders(root: string): Map<string, string> {
+  return new Map([
+    ...templateFolders(root).map((id) => [`templates/${id}.zip`, join(root, id)] as const),
+    ...splashFolders(root).map((id) => [`splash/${id}.zip`, join(root, 'splash', id)] as const),
+  ]);
+}
+
+/** Emits every template and splash archive into the build and serves them from the dev server. */
 export function templateArchivesPlugin(root: string): Plugin {
   return {
     name: 'ostrel-template-archives',
     async generateBundle() {
-      for (const id of templateFolders(root)) {
-        this.emitFile({ type: 'asset', fileName: `templates/${id}.zip`, source: await zipTemplate(join(root, id)) });
+      for (const [fileName, folder] of archiveFolders(root)) {
+        this.emitFile({ type: 'asset', fileName, source: await zipTemplate(folder) });
       }
     },
     configureServer(server) {
       server.middlewares.use(async (request, response, next) => {
-        const match = /\/templates\/([a-z0-9_]+)\.zip$/.exec(request.url?.split('?')[0] ?? '');
-        if (!match || !templateFolders(root).includes(match[1]!)) return next();
+        const match = /\/((?:templates|splash)\/[A-Za-z0-9_-]+\.zip)$/.exec(request.url?.split('?')[0] ?? '');
+        const folder = match ? archiveFolders(root).get(match[1]!) : undefined;
+        if (!folder) return next();
         response.setHeader('Content-Type', 'application/zip');
-        response.end(Buffer.from(await zipTemplate(join(root, match[1]!))));
+        response.end(Buffer.from(await zipTemplate(folder)));
       });
     },
   };

@@ -36,7 +36,7 @@ export async function folderAt(root: FileSystemDirectoryHandle, path: ProjectPat
   return folder;
 }
 
-async function fileAt(root: FileSystemDirectoryHandle, path: ProjectPath): Promise<File> {
+export async function fileAt(root: FileSystemDirectoryHandle, path: ProjectPath): Promise<File> {
   const folder = await folderAt(root, path.slice(0, -1));
   return (await folder.getFileHandle(path[path.length - 1]!)).getFile();
 }

@@ -1,0 +1,433 @@
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { parse } from 'acorn';
+import JSZip from 'jszip';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import type { BuildLogRecord, BuildRequest, BuildResources, BuildSource } from '../buildTypes';
+import { DesktopBackend } from '../../project/storage/desktopBackend';
+import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
+import { assembleGame, buildProject } from './buildProject';
+import { backendSource } from './sources';
+
+// The first minified build runs Terser over the whole runtime: seconds on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
+type Files = Record<string, string | Uint8Array>;
+
+const text = (node: object) => JSON.stringify(node);
+
+function scene(script = '', children: object[] = [], rootProps: object = {}): string {
+  return text({
+    version: 1,
+    name: 'Scene',
+    root: {
+      id: '__root__', name: 'Scene', type: 'container', x: 0, y: 0, w: 800, h: 600, props: { script, ...rootProps },
+      children: [{ id: 'tex-1', name: 'Title', type: 'text', x: 0, y: 0, w: 200, h: 40, props: { content: 'Hello' }, children: [], ...children[0] }],
+    },
+  });
+}
+
+function registry(paths: string[], unflagged: string[] = []): string {
+  const assets: Record<string, object> = {};
+  paths.forEach((path, i) => (assets[`id-${i}`] = { path, type: 'x', copyToBuild: !unflagged.includes(path), props: {} }));
+  return text({ version: 1, assets });
+}
+
+const bytes = (n: number, seed = 1) => Uint8Array.from({ length: n }, (_, i) => (i * seed) % 251);
+
+/** A small project: three scenes (one lazy), a shared script, media, a font and a character. */
+function fixtureProject(settings: object = {}): Files {
+  const files: Files = {
+    'assets/scenes/Main Menu.oxsc': scene('', [], { scriptRef: 'assets/scripts/Shared.oxss' }),
+    'assets/scenes/Intro.oxsc': scene('onStart() { log("intro"); },'),
+    'assets/scenes/Level Two.oxsc': scene(),
+    'assets/scripts/Shared.oxss': 'onEnter() { return 42; },',
+    'assets/images/UI/Logo.PNG': bytes(2000, 3),
+    'assets/audio/music/Main Theme.mp3': bytes(3000, 5),
+    'assets/fonts/Lora-700italic.woff': bytes(500, 7),
+    'assets/characters/Hero.oxch': text({ key: 'hero', name: 'Hero', image: 'assets/characters/Hero/Idle Pose.png', emotes: { Happy: { image: 'assets/characters/Hero/Big Smile.png' } } }),
+    'assets/notes.txt': 'not shipped',
+    'variables.json': text({ score: 0, name: 'Ann' }),
+    'styles.json': text([{ key: 'base', font: 'Lora-700italic', css: ['color: white'] }, { key: 'link', css: ['color: gold'], groups: [{ selector: ':hover', css: ['color: red'] }] }]),
+    'project.json': text({
+      name: 'Demo', 'display.width': 800, 'display.height': 600, 'build.startScene': 'Main Menu',
+      'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }, { path: 'assets/scenes/Intro.oxsc', autoAdvanceSeconds: 2 }, { path: 'assets/scenes/Gone.oxsc' }],
+      ...settings,
+    }),
+  };
+  const registered = Object.keys(files).filter((path) => path.startsWith('assets/'));
+  files['file-metas.json'] = registry(registered, ['assets/notes.txt']);
+  return files;
+}
+
+function memorySource(files: Files): BuildSource {
+  const find = (path: readonly string[]) => files[path.join('/')];
+  return {
+    readText: async (path) => {
+      const file = find(path);
+      return file === undefined ? null : typeof file === 'string' ? file : new TextDecoder().decode(file);
+    },
+    readBytes: async (path) => {
+      const file = find(path);
+      return file === undefined ? null : typeof file === 'string' ? new TextEncoder().encode(file) : file;
+    },
+  };
+}
+
+let splashArchive: Uint8Array;
+beforeAll(async () => {
+  const zip = new JSZip();
+  zip.file('Splash Screen.oxsc', scene('onStart() {},'));
+  zip.file('images/Logo Mark.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>');
+  zip.file('credits.oxcd', '{}');
+  zip.file('__MACOSX/images/._Logo Mark.svg', 'resource fork');
+  splashArchive = await zip.generateAsync({ type: 'uint8array' });
+});
+const resources: BuildResources = { splashPack: async (id) => (id === 'ostrel' ? splashArchive : null) };
+
+interface Run {
+  result: Awaited<ReturnType<typeof buildProject>>;
+  logs: BuildLogRecord[];
+  progress: number[];
+  files: Record<string, string>;
+  zip: JSZip | null;
+  raw: Uint8Array | null;
+}
+
+async function build(files: Files, request: Partial<BuildRequest> = {}): Promise<Run> {
+  const logs: BuildLogRecord[] = [];
+  const progress: number[] = [];
+  const result = await buildProject({
+    targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources,
+    onLog: (record) => logs.push(record), onProgress: (percent) => progress.push(percent), ...request,
+  });
+  if (!result.ok) return { result, logs, progress, files: {}, zip: null, raw: null };
+  const raw = new Uint8Array(await result.blob.arrayBuffer());
+  const zip = await JSZip.loadAsync(raw);
+  const out: Record<string, string> = {};
+  for (const file of Object.values(zip.files)) if (!file.dir) out[file.name] = await file.async('string');
+  return { result, logs, progress, files: out, zip, raw };
+}
+
+const messages = (logs: BuildLogRecord[], level?: string) => logs.filter((r) => !level || r.level === level).map((r) => r.message);
+
+/** Compression method of every entry, from the archive's central directory (0 stored, 8 deflated). */
+function compressionMethods(archive: Uint8Array): Record<string, number> {
+  const view = new DataView(archive.buffer, archive.byteOffset, archive.byteLength);
+  const methods: Record<string, number> = {};
+  for (let at = 0; at + 46 <= archive.length; at++) {
+    if (view.getUint32(at, true) !== 0x02014b50) continue;
+    const nameLength = view.getUint16(at + 28, true);
+    methods[new TextDecoder().decode(archive.subarray(at + 46, at + 46 + nameLength))] = view.getUint16(at + 10, true);
+  }
+  return methods;
+}
+
+const runtimeFiles = [
+  'index.html', 'main.js', 'managers/application.js', 'managers/audioManager.js', 'managers/dragDropManager.js',
+  'managers/inputManager.js', 'managers/particleEngine.js', 'managers/saveManager.js', 'managers/sceneManager.js',
+  'meta.json', 'revealer.js', 'runtime.js', 'sceneBase.js', 'store.js', 'style.css',
+];
+
+describe('a production build of a small project', () => {
+  let run: Run;
+  beforeAll(async () => {
+    run = await build(fixtureProject());
+  });
+
+  it('writes the runtime, compiled scenes, the splash pack and the copied assets, and nothing else', () => {
+    expect(run.result.ok).toBe(true);
+    expect(Object.keys(run.files).sort()).toEqual([
+      'assets/audio/music/main_theme.mp3', 'assets/fonts/lora-700italic.woff', 'assets/images/logo_mark.svg',
+      'assets/images/ui/logo.png', 'assets/scenes/intro.js', 'assets/scenes/level_two.js', 'assets/scenes/main_menu.js',
+      'assets/scenes/ostrel_splash.js', ...runtimeFiles,
+    ].sort());
+  });
+
+  it('reports its steps, lines and progress in order', () => {
+    expect(messages(run.logs, 'step')).toEqual([
+      '── Initialising build ──', '── Reading project data ──', '── Collecting assets ──', '── Copying assets ──',
+      '── Processing templates ──', '── Compressing ──',
+    ]);
+    const all = messages(run.logs);
+    expect(all.slice(0, 9)).toEqual([
+      '── Initialising build ──', 'Target:  html-basic', '── Reading project data ──', 'file-metas.json  ✓', 'project.json  ✓',
+      'Mode: prod (minify)', 'variables.json - 2 variable(s)', 'styles.json   - 2 style(s)', '── Collecting assets ──',
+    ]);
+    expect(all).toEqual(expect.arrayContaining([
+      '8 file(s) flagged for build', 'image - images/ui/logo.png', 'audio - audio/music/main_theme.mp3',
+      'Injected built-in splash "ostrel" (build-only)', 'main_menu.oxsc → assets/scenes/main_menu.js',
+      'hero.oxch → characterManager["hero"]', '  + assets/images/ui/logo.png',
+      'Splash scene "gone" has no matching compiled scene - dropping it from the boot stack',
+      'revealer.js template → revealer.js',
+      '3D module disabled - skipping ox3dPlayer.js/three.js', 'Spine module disabled - skipping spinePlayerLoader.js/spine-player',
+      'meta.json ✓',
+    ]));
+    expect(all.indexOf('particleEngine.js template → managers/particleEngine.js')).toBeLessThan(all.indexOf('main.js template → main.js'));
+    expect(messages(run.logs, 'success')).toEqual([expect.stringMatching(/^Build complete - \d+\.\d KB$/)]);
+    expect(messages(run.logs, 'error')).toEqual([]);
+    expect(run.logs.every((r) => typeof r.time === 'number' && r.time > 0)).toBe(true);
+
+    expect(run.progress.slice(0, 6)).toEqual([5, 25, 40, 50, 65, 80]);
+    const compressing = run.progress.slice(6, -1);
+    expect(compressing.every((p, i) => p >= 80 && p <= 99 && (i === 0 || p > compressing[i - 1]!))).toBe(true);
+    expect(run.progress.at(-1)).toBe(100);
+  });
+
+  it('loads the splash stack and the start scene with the page and leaves the other scenes to load on demand', () => {
+    const index = run.files['index.html']!;
+    const sceneTags = [...index.matchAll(/<script src="assets\/scenes\/([^"]+)\.js"><\/script>/g)].map((m) => m[1]);
+    // Compile order: project scenes in registry order, then the injected splash.
+    expect(sceneTags).toEqual(['main_menu', 'intro', 'ostrel_splash']);
+    expect(index).toContain('<script src="revealer.js"></script>');
+    expect(index).not.toContain('importmap');
+    expect(index).toContain('<title>Demo</title>');
+    // Minified, yet the values are all there.
+    expect(run.files['managers/sceneManager.js']).toMatch(/\["ostrel_splash","intro"\]/);
+    expect(run.files['managers/sceneManager.js']).toMatch(/"main_menu"/);
+  });
+
+  it('writes the manifest once, into store.js, with every entry', () => {
+    const store = run.files['store.js']!;
+    for (const name of ['logo.png', 'main_theme.mp3', 'main_menu.oxsc', 'shared.oxss', 'hero.oxch', 'logo_mark.svg', 'ostrel_splash.oxsc']) {
+      expect(store).toContain(name);
+    }
+    expect(run.files['runtime.js']).not.toContain('logo.png');
+    // The shared script went into the scene that refers to it, the character into the registry.
+    expect(run.files['assets/scenes/main_menu.js']).toContain('onEnter');
+    expect(store).toContain('assets/characters/hero/big_smile.png');
+  });
+
+  it('stores media that is already compressed and deflates the rest', () => {
+    const methods = compressionMethods(run.raw!);
+    expect(methods['images/ui/logo.png'] ?? methods['assets/images/ui/logo.png']).toBe(0);
+    expect(methods['assets/audio/music/main_theme.mp3']).toBe(0);
+    expect(methods['assets/fonts/lora-700italic.woff']).toBe(8);
+    expect(methods['store.js']).toBe(8);
+  });
+
+  it('minifies scripts and the style sheet but keeps what they mean', () => {
+    expect(run.files['main.js']).not.toContain('Scales the stage');
+    expect(() => parse(run.files['main.js']!, { ecmaVersion: 'latest' })).not.toThrow();
+    expect(run.files['style.css']).toContain('width:800px');
+    expect(run.files['style.css']).toContain("#app{font-family:'Lora-700italic',serif;color:white;}");
+    expect(run.files['style.css']).toContain('.style-link:hover{color:red;}');
+    expect(run.files['style.css']).toContain('@font-face{font-family:"Lora-700italic";src:url("assets/fonts/lora-700italic.woff") format("woff");font-weight:700;font-style:italic;}');
+  });
+
+  it('writes meta.json from the settings', () => {
+    const meta = JSON.parse(run.files['meta.json']!);
+    expect(Object.keys(meta)).toEqual(['project', 'contentWarnings', 'build']);
+    expect(meta.project).toMatchObject({ name: 'Demo', version: '1.0.0', author: '', generativeAIUsed: false });
+    expect(meta.contentWarnings.horror.bodyHorror).toBe(false);
+    expect(new Date(meta.build.builtAt).toISOString()).toBe(meta.build.builtAt);
+  });
+});
+
+describe('build modes', () => {
+  it.each([
+    ['preview', { previewMode: true }, {}, 'Mode: dev', false],
+    ['dev build', {}, { 'build.buildType': 'dev' }, 'Mode: dev', false],
+    ['prod without minify', {}, { 'build.minify': false }, 'Mode: prod', false],
+    ['prod', {}, {}, 'Mode: prod (minify)', true],
+  ] as const)('%s', async (_name, request, settings, mode, minified) => {
+    const run = await build(fixtureProject(settings), request);
+    expect(messages(run.logs, 'info')).toContain(mode);
+    expect(run.files['main.js']!.includes('Scales the stage')).toBe(!minified);
+    expect(run.files['style.css']!.includes('\n')).toBe(!minified);
+  });
+
+  it('index.html is the same text with and without minification', async () => {
+    const plain = await build(fixtureProject({ 'build.minify': false }));
+    const minified = await build(fixtureProject());
+    expect(minified.files['index.html']).toBe(plain.files['index.html']);
+  });
+
+  it('a preview shows no splash but still carries the built-in splash, compiled', async () => {
+    const run = await build(fixtureProject(), { previewMode: true });
+    expect(run.files['managers/sceneManager.js']).toContain('const splashStack = [];');
+    expect(run.files['managers/sceneManager.js']).toContain('const autoAdvance = {};');
+    expect(run.files['assets/scenes/ostrel_splash.js']).toContain('SceneManager.Register("ostrel_splash"');
+    expect(run.files['assets/images/logo_mark.svg']).toContain('<svg');
+    expect(run.files['index.html']).not.toContain('ostrel_splash');
+    expect(messages(run.logs, 'warn')).toEqual([]);
+  });
+
+  it('splash screens asked for in a preview are shown with their auto-advance times', async () => {
+    const run = await build(fixtureProject(), { previewMode: true, includeSplashScreens: true });
+    const manager = run.files['managers/sceneManager.js']!;
+    expect(manager).toContain('const splashStack = ["ostrel_splash","intro"];');
+    expect(manager).toContain('const autoAdvance = {"ostrel_splash":4,"intro":2};');
+    expect(manager).toContain('const firstScene = "main_menu";');
+  });
+
+  it('a start-scene override replaces the project start scene', async () => {
+    const run = await build(fixtureProject(), { previewMode: true, startSceneOverride: 'Level Two' });
+    expect(run.files['managers/sceneManager.js']).toContain('const firstScene = "level_two";');
+    expect(run.files['index.html']).toContain('<script src="assets/scenes/level_two.js"></script>');
+  });
+});
+
+describe('failures and warnings', () => {
+  const without = (files: Files, path: string) => Object.fromEntries(Object.entries(files).filter(([p]) => p !== path));
+  const withFile = (files: Files, path: string, content: string) => ({ ...files, [path]: content });
+
+  it.each([
+    ['no registry', without(fixtureProject(), 'file-metas.json'), 'file-metas.json not found in project root'],
+    ['no project.json', without(fixtureProject(), 'project.json'), 'project.json not found in project root'],
+    ['no start scene', fixtureProject({ 'build.startScene': '' }), 'No start scene configured - set one in Project Settings (Build tab) and save before building.'],
+    ['unknown start scene', fixtureProject({ 'build.startScene': 'Finale' }), 'Start scene "finale" not found among compiled scenes.'],
+    ['3D module without its templates', fixtureProject({ 'modules.3d': true }), expect.stringMatching(/^Template "ox3dPlayer.js" not found\. Available templates: index\.html, style\.css, /)],
+  ])('%s fails with a "Build failed" line', async (_name, files, error) => {
+    const run = await build(files);
+    expect(run.result).toEqual({ ok: false, error });
+    expect(run.logs.at(-1)).toMatchObject({ level: 'error', message: `Build failed: ${(run.result as { error: string }).error}` });
+  });
+
+  it.each([
+    ['a scene that is not JSON', 'assets/scenes/Intro.oxsc', '{ not json', /^intro\.oxsc - build failed: /],
+    ['a character that is not JSON', 'assets/characters/Hero.oxch', '[', /^hero\.oxch - build failed: /],
+  ])('%s stops the build at its own error line', async (_name, path, content, line) => {
+    const run = await build(withFile(fixtureProject(), path, content));
+    expect(run.result.ok).toBe(false);
+    expect(messages(run.logs, 'error')).toEqual([expect.stringMatching(line)]);
+    expect(messages(run.logs).some((m) => m.startsWith('Build failed'))).toBe(false);
+  });
+
+  it('standalone targets assemble the game under "game/" and end without a player shell', async () => {
+    for (const [targetId, platform, binary] of [
+      ['standalone-mac', 'Mac', '/runtime-shells/mac/OstrelPlayer'],
+      ['standalone-windows', 'Windows', '/runtime-shells/windows/OstrelPlayer.exe'],
+    ] as const) {
+      const run = await build(fixtureProject(), { targetId });
+      const error = `Standalone ${platform} shell binary not found at ${binary} - build it first (see game-shell/README.md)`;
+      expect(run.result).toEqual({ ok: false, error });
+      expect(run.logs.slice(-2).map((r) => [r.level, r.message])).toEqual([['step', `── Packaging standalone ${platform} shell ──`], ['error', error]]);
+    }
+    const zip = await assembleGame({ targetId: 'standalone-mac', projectName: 'Demo', source: memorySource(fixtureProject()), resources }, () => {}, () => {});
+    const names = Object.keys(zip.files).filter((name) => !zip.files[name]!.dir);
+    expect(names).toContain('game/index.html');
+    expect(names).toContain('game/assets/scenes/main_menu.js');
+    expect(names.every((name) => name.startsWith('game/'))).toBe(true);
+  });
+
+  it('goes on past unreadable files, missing packs and scripts, refused paths and colliding names, naming each', async () => {
+    const files = fixtureProject({
+      'build.splashScreens': [{ builtin: 'ostrel' }, { builtin: 'ostrel', autoAdvanceSeconds: 3 }, { builtin: 'madeByHumans' }],
+    });
+    files['assets/scenes/Main Menu.oxsc'] = scene('', [], { scriptRef: 'assets/scripts/Nowhere.oxss' });
+    files['assets/images/ui/logo.png'] = bytes(10);
+    const registryData = JSON.parse(files['file-metas.json'] as string);
+    registryData.assets['gone'] = { path: 'assets/images/Deleted.png', type: 'image', copyToBuild: true, props: {} };
+    registryData.assets['evil'] = { path: 'assets/../../etc/passwd', type: 'other', copyToBuild: true, props: {} };
+    registryData.assets['twin'] = { path: 'assets/images/ui/logo.png', type: 'image', copyToBuild: true, props: {} };
+    files['file-metas.json'] = text(registryData);
+    const run = await build(files);
+
+    expect(run.result.ok).toBe(true);
+    expect(messages(run.logs, 'warn')).toEqual([
+      'Refused path "assets/../../etc/passwd" in file-metas.json, skipping',
+      'Could not read assets/images/Deleted.png, skipping',
+      'Built-in splash "madeByHumans" not found - skipping',
+      'main_menu.oxsc - shared script "assets/scripts/Nowhere.oxss" not found, using empty script',
+      '"assets/images/UI/Logo.PNG" and "assets/images/ui/logo.png" both become assets/images/ui/logo.png - the later one is kept',
+      'Splash scene "made_by_humans_splash" has no matching compiled scene - dropping it from the boot stack',
+    ]);
+    // The pack listed twice is injected once; the later of two colliding files wins.
+    expect(messages(run.logs).filter((m) => m.startsWith('Injected built-in splash'))).toHaveLength(1);
+    expect(run.files['assets/images/ui/logo.png']).toHaveLength(10);
+    expect(run.files['store.js']!.match(/"assets\/images\/ui\/logo\.png"/g)).toHaveLength(2);
+  });
+
+  it('a scene whose script does not parse is named in a warning, minified or not', async () => {
+    for (const settings of [{}, { 'build.minify': false }]) {
+      const run = await build(withFile(fixtureProject(settings), 'assets/scenes/Level Two.oxsc', scene('broken() { return ( },')));
+      expect(run.result.ok).toBe(true);
+      expect(messages(run.logs, 'warn')).toEqual([
+        expect.stringMatching(/^level_two\.oxsc - the compiled scene script does not parse \(.+\); the scene will not load$/),
+        'Splash scene "gone" has no matching compiled scene - dropping it from the boot stack',
+      ]);
+      expect(run.files['assets/scenes/level_two.js']).toContain('broken()');
+    }
+  });
+
+  it('the older registry form, a plain list of records, builds too', async () => {
+    const files = fixtureProject();
+    const stored = JSON.parse(files['file-metas.json'] as string).assets;
+    files['file-metas.json'] = text(Object.entries(stored).map(([id, record]) => ({ id, ...(record as object) })));
+    const run = await build(files);
+    expect(run.result.ok).toBe(true);
+    expect(run.files['assets/scenes/main_menu.js']).toBeDefined();
+  });
+});
+
+describe('values that would break the page or its scripts', () => {
+  const hostile = `</title><script>alert("x")</script> & 'Q' \\ \u2028 "`;
+
+  it('a hostile project name stays text in the page and a string in the scripts', async () => {
+    const run = await build(fixtureProject({ name: hostile, 'project.version': '1"; alert(1); "', 'build.minify': false }));
+    const index = run.files['index.html']!;
+    expect(index).toContain('<title>&lt;/title&gt;&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;Q&#39; \\ \u2028 &quot;</title>');
+    const runtime = parse(run.files['runtime.js']!, { ecmaVersion: 'latest' }) as unknown as { body: { declarations: { init: { value: unknown } }[] }[] };
+    expect(runtime.body[0]!.declarations[0]!.init.value).toBe(hostile);
+    const main = parse(run.files['main.js']!, { ecmaVersion: 'latest' }) as unknown as { body: { declarations?: { init: { value: unknown } }[] }[] };
+    expect(main.body[0]!.declarations![0]!.init.value).toBe('1"; alert(1); "');
+    expect(JSON.parse(run.files['meta.json']!).project.name).toBe(hostile);
+  });
+
+  it('scenes whose keys are no identifiers register and boot', async () => {
+    const files = fixtureProject({ 'build.startScene': '2nd Act', 'build.splashScreens': [{ path: 'assets/scenes/Level-2.oxsc' }], 'build.minify': false });
+    files['assets/scenes/2nd Act.oxsc'] = scene();
+    files['assets/scenes/Level-2.oxsc'] = scene();
+    files['file-metas.json'] = registry(Object.keys(files).filter((p) => p.startsWith('assets/')), ['assets/notes.txt']);
+    const run = await build(files);
+    expect(run.result.ok).toBe(true);
+
+    // Run the compiled scenes and the page's registration lines the way the page does.
+    const registered = new Map<string, unknown>();
+    const window = { scenes: {} as Record<string, unknown> };
+    const SceneManager = { Register: (key: string, value: unknown) => registered.set(key, value) };
+    const main = run.files['main.js']!;
+    const registrations = main.slice(0, main.indexOf('AudioManager.LoadSettings')).split('\n').filter((l) => l.startsWith('SceneManager.Register'));
+    expect(registrations).toHaveLength(2);
+    const code = [run.files['assets/scenes/2nd_act.js'], run.files['assets/scenes/level-2.js'], ...registrations].join('\n;\n');
+    new Function('window', 'scenes', 'SceneManager', code)(window, window.scenes, SceneManager);
+    expect([...registered.keys()].sort()).toEqual(['2nd_act', 'level-2']);
+    expect(typeof (registered.get('2nd_act') as { render?: unknown }).render).toBe('function');
+    expect(run.files['index.html']).toContain('<script src="assets/scenes/level-2.js"></script>');
+  });
+
+  it('a start scene whose name has a dot is found', async () => {
+    const files = fixtureProject({ 'build.startScene': 'Act 2.5' });
+    files['assets/scenes/Act 2.5.oxsc'] = scene();
+    files['file-metas.json'] = registry(Object.keys(files).filter((p) => p.startsWith('assets/')), ['assets/notes.txt']);
+    const run = await build(files, { previewMode: true });
+    expect(run.files['managers/sceneManager.js']).toContain('const firstScene = "act_2.5";');
+  });
+});
+
+describe('reading through a storage back-end', () => {
+  let scope: string;
+  afterEach(() => rmSync(scope, { recursive: true, force: true }));
+
+  it('builds a project folder opened by the desktop back-end', async () => {
+    scope = mkdtempSync(join(tmpdir(), 'ostrel-build-'));
+    const folder = join(scope, 'Demo');
+    for (const [path, content] of Object.entries(fixtureProject())) {
+      mkdirSync(dirname(join(folder, path)), { recursive: true });
+      writeFileSync(join(folder, path), content);
+    }
+    const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
+    expect(await backend.openProject(folder)).toBe(true);
+    const direct = await build(fixtureProject(), { previewMode: true });
+    const logs: BuildLogRecord[] = [];
+    const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', backend, resources, previewMode: true, onLog: (r) => logs.push(r) });
+    expect(result.ok).toBe(true);
+    const zip = await JSZip.loadAsync(await (result as { blob: Blob }).blob.arrayBuffer());
+    expect(Object.keys(zip.files).filter((n) => !zip.files[n]!.dir).sort()).toEqual(Object.keys(direct.files).sort());
+    expect(await zip.file('assets/images/ui/logo.png')!.async('uint8array')).toEqual(fixtureProject()['assets/images/UI/Logo.PNG']);
+    // Backend paths pass the validator too: a refused path never reaches the bridge.
+    await expect(backendSource(backend).readText(['..', 'x'])).rejects.toThrow(/Invalid path/);
+  });
+});

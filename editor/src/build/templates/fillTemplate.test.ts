@@ -1,0 +1,34 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fillTemplate, substitute } from './fillTemplate';
+
+afterEach(() => vi.restoreAllMocks());
+
+describe('filling a template', () => {
+  const set = { 'page.html': '<h1>@@TITLE@@</h1>@@MISSING@@|@@TITLE@@', 'main.js': 'const x = "@@V@@";' };
+
+  it('replaces every placeholder in one pass and leaves unknown ones empty with a warning', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    // A value that looks like a placeholder is written as it is, not expanded again.
+    expect(substitute(set, 'page.html', { TITLE: '@@MISSING@@' })).toBe('<h1>@@MISSING@@</h1>|@@MISSING@@');
+    expect(warn.mock.calls).toEqual([['[BuildManager] Unresolved token @@MISSING@@ in "page.html"']]);
+  });
+
+  it.each([
+    [{ 'a.js': '' }, 'Template "b.js" not found. Available templates: a.js'],
+    [{ 'a.js': '', 'c.css': '' }, 'Template "b.js" not found. Available templates: a.js, c.css'],
+    [{}, 'Template "b.js" not found. Available templates: (none)'],
+  ])('a missing template is an error naming what there is', async (templates, message) => {
+    await expect(fillTemplate(templates, 'b.js', {}, false)).rejects.toThrow(message);
+  });
+
+  it.each([
+    ['index.html', '<p>\n  kept  </p>', '<p>\n  kept  </p>'],
+    ['style.css', 'a  {  color : red ; }', 'a{color :red;}'],
+    ['store.js', 'function keepName() { return 1 + 2; }', 'function keepName(){return 3}'],
+    // Module templates are minified as modules: top-level names are local and may go.
+    ['particleEngine.js', 'function hidden() { return 1; } export const y = hidden();', 'export const y=1;'],
+  ])('minifies %s as its kind', async (name, text, expected) => {
+    expect(await fillTemplate({ [name]: text }, name, {}, true)).toBe(expected);
+    expect(await fillTemplate({ [name]: text }, name, {}, false)).toBe(text);
+  });
+});

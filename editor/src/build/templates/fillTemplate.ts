@@ -1,0 +1,35 @@
+import { minifyCss, minifyScript } from './minify';
+import { outputOf, type TemplateSet } from './templateSet';
+
+const placeholder = /@@([A-Z0-9_]+)@@/g;
+
+/** Placeholder name → the text that replaces it, already escaped for where it lands. */
+export type TemplateValues = Readonly<Record<string, string>>;
+
+/** The text of a template with its placeholders replaced; throws when the set has no such template. */
+export function substitute(set: TemplateSet, name: string, values: TemplateValues): string {
+  const text = set[name];
+  if (text === undefined) {
+    const names = Object.keys(set);
+    throw new Error(`Template "${name}" not found. Available templates: ${names.length ? names.join(', ') : '(none)'}`);
+  }
+  // One pass: a value that itself holds "@@NAME@@" is never expanded again.
+  return text.replace(placeholder, (_match, key: string) => {
+    if (Object.hasOwn(values, key)) return values[key]!;
+    console.warn(`[BuildManager] Unresolved token @@${key}@@ in "${name}"`);
+    return '';
+  });
+}
+
+/**
+ * Fills a template and, when asked, minifies it as its output table says: scripts and modules
+ * with Terser (left as they are when Terser fails), style sheets with the CSS minifier.
+ */
+export async function fillTemplate(set: TemplateSet, name: string, values: TemplateValues, minify: boolean): Promise<string> {
+  const text = substitute(set, name, values);
+  if (!minify) return text;
+  const kind = outputOf(name)?.minifyAs ?? (name.endsWith('.js') ? 'script' : name.endsWith('.css') ? 'style' : 'none');
+  if (kind === 'style') return minifyCss(text);
+  if (kind === 'script' || kind === 'module') return (await minifyScript(text, kind === 'module')).code;
+  return text;
+}
