@@ -76,6 +76,11 @@ describe('playing a project in the browser editor', () => {
   });
 
   it('plays the start scene in a pop-up served from the preview cache', async () => {
+    // A file of an earlier preview that this build does not have.
+    await page.evaluate(async () => {
+      const cache = await caches.open('game-preview-active');
+      await cache.put(new URL('assets/scenes/gone.js', document.baseURI).href, new Response('old'));
+    });
     const popup = page.waitForEvent('popup');
     await play().click();
     const game = await popup;
@@ -95,6 +100,7 @@ describe('playing a project in the browser editor', () => {
     });
     expect(cached.type).toBe('text/html; charset=utf-8');
     expect(cached.keys).toContain('/assets/scenes/title.js');
+    expect(cached.keys).not.toContain('/assets/scenes/gone.js');
     await game.close();
   });
 

@@ -4,7 +4,6 @@ import { baseNameOf, fileName } from '../../project/paths';
 import { useEditorStore } from '../../shell/editorStore';
 import { showErrorDialog, showWarningDialog } from '../../shell/dialogs/dialogService';
 import { t } from '../../shell/i18n';
-import { buildProject } from '../pipeline/buildProject';
 import { defaultGameTitle, defaultStageSize } from './previewOptions';
 import { useGamePreview } from './useGamePreview';
 
@@ -64,6 +63,8 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
     mark('validated');
     const backend = project.backend;
     const title = project.projectName || defaultGameTitle;
+    // The build and its compilers load with the first preview, not with the editor.
+    const { buildProject } = await import('../pipeline/buildProject');
     const result = await buildProject({
       targetId: 'html-basic',
       previewMode: true,
