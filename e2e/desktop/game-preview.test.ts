@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { hostBinary, requireDisplay } from '../support/host';
-import { captureScreen, findWindows, windowInfo } from '../support/screen';
+import { captureScreen, findWindows, pixelAt, windowInfo } from '../support/screen';
 import { startHostSession, type HostSession } from '../support/webdriver.mjs';
 
 // The host with its own temporary folder (where the project and the preview folder live) and a
@@ -50,6 +50,9 @@ function setTitleText(text: string) {
 describe('playing a project in the desktop editor', () => {
   let host: HostSession;
   let hostPid: number;
+  // The host listens on a few ports of its own (automation); the preview server's is the extra one.
+  let ownPorts: number[];
+  const previewPorts = () => listeningPorts(hostPid).filter((port) => !ownPorts.includes(port));
 
   beforeAll(async () => {
     requireDisplay();
@@ -65,6 +68,7 @@ describe('playing a project in the desktop editor', () => {
     await host.run(`localStorage.setItem('desktopLastProject', args[0]);`, project);
     await host.navigate('ostrel://app/index.html');
     await host.run(`while (!document.querySelector('[aria-label="Play in editor"]')) await new Promise(r => setTimeout(r, 50));`);
+    ownPorts = listeningPorts(hostPid);
   }, 120_000);
 
   afterAll(async () => {
@@ -75,7 +79,7 @@ describe('playing a project in the desktop editor', () => {
   /** Presses Play and waits until the build is shown; returns the preview server's port. */
   async function playAndWait(previousPort: number | null): Promise<number> {
     await host.run(`document.querySelector('[aria-label="Play in editor"]').click();`);
-    const ports = await poll(() => listeningPorts(hostPid), (list) => list.length === 1 && list[0] !== previousPort);
+    const ports = await poll(previewPorts, (list) => list.length === 1 && list[0] !== previousPort);
     expect(ports).toHaveLength(1);
     const failure = await host.run<string | null>(`return document.querySelector('[role="dialog"] h2')?.textContent ?? null;`);
     expect(failure).toBeNull();
@@ -100,11 +104,13 @@ describe('playing a project in the desktop editor', () => {
     const windows = await poll(() => findWindows('Harbour Preview'), (ids) => ids.length === 1 && ids[0] !== gameWindow[0]);
     expect(windows).toHaveLength(1);
     expect(windowInfo(windows[0]!)).toMatchObject({ width: 800, height: 450, title: 'Harbour Preview' });
-    // The preview folder holds this build only, inside the host's temporary folder.
+    // The host serves the preview folder inside its temporary folder.
     expect(readFileSync(join(temp, 'ostrel-preview', 'assets', 'scenes', 'title.js'), 'utf8')).toContain('Harbour at dusk');
 
+    // The window shows the game: the start scene's background, once the boot fade is over.
     mkdirSync(screenshotDir, { recursive: true });
-    await new Promise((done) => setTimeout(done, 1500)); // the game paints with software GL
-    captureScreen(`${screenshotDir}/desktop-game-preview.png`);
+    const shot = `${screenshotDir}/desktop-game-preview.png`;
+    const sceneColour = await poll(() => (captureScreen(shot), pixelAt(shot, 400, 300)), (rgb) => rgb.join() === '32,58,85');
+    expect(sceneColour).toEqual([32, 58, 85]);
   }, 180_000);
 });
