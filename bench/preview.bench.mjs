@@ -49,8 +49,9 @@ const projects = [
   { label: `largest fixture (${relative('.', largest)}, ${(folderSize(largest) / 1024).toFixed(0)} KB)`, name: 'Largest Fixture', folder: largest },
 ];
 
-const marksScript = `const at = (name) => { const m = performance.getEntriesByName('preview:' + name).at(-1); return m ? performance.timeOrigin + m.startTime : null; };
-  return { start: at('start'), validated: at('validated'), built: at('built'), shown: at('shown') };`;
+// The editor's step marks as epoch milliseconds, in the order they happened.
+const marksScript = `return performance.getEntriesByType('mark').filter((m) => m.name.startsWith('preview:'))
+  .map((m) => [m.name.slice(8), performance.timeOrigin + m.startTime]);`;
 
 // ── browser ──
 async function browserRuns() {
@@ -91,7 +92,7 @@ async function browserRuns() {
           return paint && performance.timeOrigin + paint.startTime;
         }, null, { timeout: 60_000, polling: 50 })).jsonValue();
         const marks = await page.evaluate(new Function(marksScript));
-        runs.push({ ...marks, painted });
+        runs.push([...marks, ['painted', painted]]);
         await game.close();
         await play.waitFor({ state: 'visible' });
         await page.waitForFunction(() => !document.querySelector('[aria-label="Play in editor"]')?.disabled);
@@ -148,10 +149,10 @@ async function desktopRuns() {
         for (const end = Date.now() + 20_000; Date.now() < end && painted === null;) {
           const ids = spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).stdout.toString().trim().split('\n').filter(Boolean);
           const pixel = ids.length ? windowPixel(ids.at(-1)) : '';
-          if (pixel && !/#FFFFFF/i.test(pixel)) painted = Date.now();
+          if (pixel && !/#(FFFFFF|F6F5F4)/i.test(pixel)) painted = Date.now();
           else await new Promise((done) => setTimeout(done, 20));
         }
-        runs.push({ ...marks, painted });
+        runs.push([...marks, ['painted', painted]]);
       }
       results[project.label] = runs;
       await host.run(`document.querySelector('[aria-label="Main menu"]').click();`);
@@ -165,12 +166,15 @@ async function desktopRuns() {
 function report(where, results) {
   const totals = [];
   for (const [label, runs] of Object.entries(results)) {
-    const step = (from, to) => median(runs.map((r) => r[to] - r[from])).toFixed(0);
-    const total = median(runs.map((r) => r.painted - r.start));
+    const total = median(runs.map((run) => run.at(-1)[1] - run[0][1]));
     totals.push(total);
-    console.log(`${where}, ${label}: click -> first frame ${total.toFixed(0)} ms (save+validate ${step('start', 'validated')}, ` +
-      `build ${step('validated', 'built')}, unpack/cache+open ${step('built', 'shown')}, open -> first paint ${step('shown', 'painted')}); ` +
-      `runs ${runs.map((r) => (r.painted - r.start).toFixed(0)).join(', ')}`);
+    // The median of each step, named by the marks around it.
+    const steps = runs[0].slice(1).map(([name], i) => {
+      const from = runs[0][i][0];
+      return `${from}->${name} ${median(runs.map((run) => run[i + 1][1] - run[i][1])).toFixed(0)}`;
+    });
+    console.log(`${where}, ${label}: click -> first frame ${total.toFixed(0)} ms (${steps.join(', ')}); ` +
+      `runs ${runs.map((run) => (run.at(-1)[1] - run[0][1]).toFixed(0)).join(', ')}`);
   }
   return totals;
 }

@@ -88,6 +88,7 @@ describe('playing a project in the browser editor', () => {
     expect(game.url()).toBe(new URL('game-preview/index.html', session.url).href);
     expect(await game.title()).toBe(projectName);
     expect(await game.evaluate(() => [window.innerWidth, window.innerHeight])).toEqual([800, 450]);
+    await game.waitForFunction(() => !document.getElementById('fade-overlay')?.classList.contains('visible'));
     await game.screenshot({ path: `${screenshotDir}/game-preview-popup.png` });
     // Idle again once the game shows.
     await expect.poll(() => play().isEnabled()).toBe(true);
@@ -146,7 +147,7 @@ describe('playing a project in the browser editor', () => {
     expect(await page.locator('iframe').count()).toBe(0);
   });
 
-  it('without a start scene, builds nothing and opens the project settings on the Build tab', async () => {
+  it('without a start scene, builds nothing and opens the project settings on the Build tab; without an open scene, Preview Current stops', async () => {
     await closeProject();
     const settings = JSON.parse(fixtureFiles()['project.json']!);
     await writeProjectFiles({ 'project.json': JSON.stringify({ ...settings, 'build.startScene': '' }) });
@@ -157,6 +158,12 @@ describe('playing a project in the browser editor', () => {
       .waitFor();
     await dismiss('No Start Scene Set');
     await expect.poll(() => page.getByRole('tab', { name: 'Build' }).getAttribute('aria-selected')).toBe('true');
+
+    // Preview Current needs an open scene instead.
+    await page.getByRole('button', { name: 'Preview options' }).click();
+    await page.getByRole('menuitem', { name: 'Preview Current' }).click();
+    await dialog('No Start Scene Set').getByText('Open a scene to preview it.').waitFor();
+    await dismiss('No Start Scene Set');
     expect(await page.locator('iframe').count()).toBe(0);
     expect(errors).toEqual([]);
   });

@@ -1,6 +1,7 @@
 import { t } from '../../shell/i18n';
 import { archiveFiles } from './archive';
 import { previewContentType } from './contentTypes';
+import { markPreviewStep } from './previewMarks';
 import type { PreviewOptions } from './previewOptions';
 
 export const previewCacheName = 'game-preview-active';
@@ -63,7 +64,9 @@ export async function playInBrowser(
 ): Promise<BrowserPreviewResult> {
   if (!page.serviceWorker) throw new Error(t('preview.noServiceWorker'));
   await withTimeout(page.serviceWorker.ready, workerReadyTimeoutMs, t('preview.workerTimeout'));
+  markPreviewStep('serving');
   await fillPreviewCache(page, archive);
+  markPreviewStep('unpacked');
   const url = new URL('game-preview/index.html', page.baseUri).href;
   if (mode === 'embedded') return { shown: 'inline', url };
   const popup = page.open(url, popupWindowName, `width=${options.width},height=${options.height},popup=1`);

@@ -1,5 +1,6 @@
 import type { HostBridge } from '../../project/storage/hostBridge';
 import { archiveFiles, forEachLimited } from './archive';
+import { markPreviewStep } from './previewMarks';
 import type { PreviewOptions } from './previewOptions';
 
 /** The folder inside the host's temporary folder that the preview server serves. */
@@ -26,17 +27,22 @@ async function emptyPreviewFolder(bridge: HostBridge, temp: string, folder: stri
   await bridge.mkdir(folder, { recursive: true });
 }
 
-/** Writes the archive's files below `folder`: all folders first, then the files a few at a time. */
+/**
+ * Writes the archive's files below `folder`: all folders first, then the files a few at a time.
+ * Paths are joined here with the folder's own separator rather than by a bridge call per file.
+ */
 async function unpack(bridge: HostBridge, archive: Blob, folder: string): Promise<void> {
+  const separator = folder.charAt(folder.length - previewFolderName.length - 1);
+  const below = (parts: readonly string[]) => [folder, ...parts].join(separator);
   const files = await archiveFiles(archive);
   const folders = new Set<string>();
   for (const file of files) {
     for (let depth = 1; depth < file.parts.length; depth++) folders.add(file.parts.slice(0, depth).join('/'));
   }
   // A parent sorts before its children, so plain (non-recursive) creation is enough.
-  for (const relative of [...folders].sort()) await bridge.mkdir(await bridge.join(folder, ...relative.split('/')));
+  for (const relative of [...folders].sort()) await bridge.mkdir(below(relative.split('/')));
   await forEachLimited(files, parallelWrites, async (file) => {
-    await bridge.writeFile(await bridge.join(folder, ...file.parts), await file.bytes());
+    await bridge.writeFile(below(file.parts), await file.bytes());
   });
 }
 
@@ -50,7 +56,9 @@ export async function playOnDesktop(bridge: HostBridge, archive: Blob, options: 
   const folder = await bridge.join(temp, previewFolderName);
   await emptyPreviewFolder(bridge, temp, folder);
   await unpack(bridge, archive, folder);
+  markPreviewStep('unpacked');
   const port = await bridge.command<number>('start_game_preview', { gameDir: folder });
+  markPreviewStep('serving');
   if ((await bridge.listWindows()).includes(previewWindowLabel)) await bridge.closeWindow(previewWindowLabel);
   await bridge.createWindow({
     label: previewWindowLabel,

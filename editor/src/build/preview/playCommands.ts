@@ -4,6 +4,7 @@ import { baseNameOf, fileName } from '../../project/paths';
 import { useEditorStore } from '../../shell/editorStore';
 import { showErrorDialog, showWarningDialog } from '../../shell/dialogs/dialogService';
 import { t } from '../../shell/i18n';
+import { markPreviewStep as mark } from './previewMarks';
 import { defaultGameTitle, defaultStageSize } from './previewOptions';
 import { useGamePreview } from './useGamePreview';
 
@@ -12,14 +13,6 @@ export type PlayCommand = 'play' | 'current' | 'fromStart';
 
 // True from the moment a preview starts saving and building until it is shown or has failed.
 const building = shallowRef(false);
-
-// Each step of the last preview leaves a performance mark ("preview:start" … "preview:shown"),
-// so the time from click to game can be read in the browser's tools and by the benchmark.
-type PreviewStep = 'start' | 'validated' | 'built' | 'shown';
-function mark(step: PreviewStep): void {
-  if (step === 'start') for (const name of ['start', 'validated', 'built', 'shown']) performance.clearMarks(`preview:${name}`);
-  performance.mark(`preview:${step}`);
-}
 
 /** The start-scene override of a command, or null when the command cannot run (the user was told why). */
 function startSceneFor(command: PlayCommand): string | undefined | null {
