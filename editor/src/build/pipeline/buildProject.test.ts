@@ -4,87 +4,20 @@ import { dirname, join } from 'node:path';
 import { parse } from 'acorn';
 import JSZip from 'jszip';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import type { BuildLogRecord, BuildRequest, BuildResources, BuildSource } from '../buildTypes';
+import type { BuildLogRecord, BuildRequest, BuildResources } from '../buildTypes';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { assembleGame, buildProject } from './buildProject';
 import { backendSource } from './sources';
+import { bytes, fixtureProject, memorySource, registry, scene, splashResources, text, type Files } from './testing/memoryProject';
 
 // The first minified build runs Terser over the whole runtime: seconds on a busy machine.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
-type Files = Record<string, string | Uint8Array>;
-
-const text = (node: object) => JSON.stringify(node);
-
-function scene(script = '', children: object[] = [], rootProps: object = {}): string {
-  return text({
-    version: 1,
-    name: 'Scene',
-    root: {
-      id: '__root__', name: 'Scene', type: 'container', x: 0, y: 0, w: 800, h: 600, props: { script, ...rootProps },
-      children: [{ id: 'tex-1', name: 'Title', type: 'text', x: 0, y: 0, w: 200, h: 40, props: { content: 'Hello' }, children: [], ...children[0] }],
-    },
-  });
-}
-
-function registry(paths: string[], unflagged: string[] = []): string {
-  const assets: Record<string, object> = {};
-  paths.forEach((path, i) => (assets[`id-${i}`] = { path, type: 'x', copyToBuild: !unflagged.includes(path), props: {} }));
-  return text({ version: 1, assets });
-}
-
-const bytes = (n: number, seed = 1) => Uint8Array.from({ length: n }, (_, i) => (i * seed) % 251);
-
-/** A small project: three scenes (one lazy), a shared script, media, a font and a character. */
-function fixtureProject(settings: object = {}): Files {
-  const files: Files = {
-    'assets/scenes/Main Menu.oxsc': scene('', [], { scriptRef: 'assets/scripts/Shared.oxss' }),
-    'assets/scenes/Intro.oxsc': scene('onStart() { log("intro"); },'),
-    'assets/scenes/Level Two.oxsc': scene(),
-    'assets/scripts/Shared.oxss': 'onEnter() { return 42; },',
-    'assets/images/UI/Logo.PNG': bytes(2000, 3),
-    'assets/audio/music/Main Theme.mp3': bytes(3000, 5),
-    'assets/fonts/Lora-700italic.woff': bytes(500, 7),
-    'assets/characters/Hero.oxch': text({ key: 'hero', name: 'Hero', image: 'assets/characters/Hero/Idle Pose.png', emotes: { Happy: { image: 'assets/characters/Hero/Big Smile.png' } } }),
-    'assets/notes.txt': 'not shipped',
-    'variables.json': text({ score: 0, name: 'Ann' }),
-    'styles.json': text([{ key: 'base', font: 'Lora-700italic', css: ['color: white'] }, { key: 'link', css: ['color: gold'], groups: [{ selector: ':hover', css: ['color: red'] }] }]),
-    'project.json': text({
-      name: 'Demo', 'display.width': 800, 'display.height': 600, 'build.startScene': 'Main Menu',
-      'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }, { path: 'assets/scenes/Intro.oxsc', autoAdvanceSeconds: 2 }, { path: 'assets/scenes/Gone.oxsc' }],
-      ...settings,
-    }),
-  };
-  const registered = Object.keys(files).filter((path) => path.startsWith('assets/'));
-  files['file-metas.json'] = registry(registered, ['assets/notes.txt']);
-  return files;
-}
-
-function memorySource(files: Files): BuildSource {
-  const find = (path: readonly string[]) => files[path.join('/')];
-  return {
-    readText: async (path) => {
-      const file = find(path);
-      return file === undefined ? null : typeof file === 'string' ? file : new TextDecoder().decode(file);
-    },
-    readBytes: async (path) => {
-      const file = find(path);
-      return file === undefined ? null : typeof file === 'string' ? new TextEncoder().encode(file) : file;
-    },
-  };
-}
-
-let splashArchive: Uint8Array;
+let resources: BuildResources;
 beforeAll(async () => {
-  const zip = new JSZip();
-  zip.file('Splash Screen.oxsc', scene('onStart() {},'));
-  zip.file('images/Logo Mark.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>');
-  zip.file('credits.oxcd', '{}');
-  zip.file('__MACOSX/images/._Logo Mark.svg', 'resource fork');
-  splashArchive = await zip.generateAsync({ type: 'uint8array' });
+  resources = await splashResources();
 });
-const resources: BuildResources = { splashPack: async (id) => (id === 'ostrel' ? splashArchive : null) };
 
 interface Run {
   result: Awaited<ReturnType<typeof buildProject>>;
@@ -345,7 +278,7 @@ describe('failures and warnings', () => {
       const run = await build(withFile(fixtureProject(settings), 'assets/scenes/Level Two.oxsc', scene('broken() { return ( },')));
       expect(run.result.ok).toBe(true);
       expect(messages(run.logs, 'warn')).toEqual([
-        expect.stringMatching(/^level_two\.oxsc - the compiled scene script does not parse \(.+\); the scene will not load$/),
+        expect.stringMatching(/^level_two\.oxsc - the scene script does not parse \(.+\); the scene will not load$/),
         'Splash scene "gone" has no matching compiled scene - dropping it from the boot stack',
       ]);
       expect(run.files['assets/scenes/level_two.js']).toContain('broken()');
@@ -359,6 +292,51 @@ describe('failures and warnings', () => {
     const run = await build(files);
     expect(run.result.ok).toBe(true);
     expect(run.files['assets/scenes/main_menu.js']).toBeDefined();
+  });
+});
+
+describe('reading the project', () => {
+  it('reads flagged files a few at a time and still logs them in registry order', async () => {
+    const files = fixtureProject();
+    for (let i = 0; i < 30; i++) files[`assets/images/p${String(i).padStart(2, '0')}.png`] = bytes(10, i);
+    files['file-metas.json'] = registry(Object.keys(files).filter((p) => p.startsWith('assets/')), ['assets/notes.txt']);
+    const inner = memorySource(files);
+    let inFlight = 0;
+    let most = 0;
+    let n = 0;
+    const source = {
+      readText: inner.readText,
+      async readBytes(path: readonly string[]) {
+        most = Math.max(most, ++inFlight);
+        // Later reads finish first.
+        await new Promise((resolve) => setTimeout(resolve, 40 - (n++ % 8) * 5));
+        inFlight--;
+        return inner.readBytes(path);
+      },
+    };
+    const run = await build(files, { source, previewMode: true });
+    expect(most).toBe(8);
+    const images = messages(run.logs).filter((m) => /^image - images\/p\d+/.test(m));
+    expect(images).toEqual(Array.from({ length: 30 }, (_, i) => `image - images/p${String(i).padStart(2, '0')}.png`));
+  });
+
+  it('a bare project builds with the defaults: 1024×768, no variables, no styles, no modules', async () => {
+    const files: Files = {
+      'project.json': text({ 'build.startScene': 'Only', 'modules.narrative': false }),
+      'assets/Only.oxsc': scene(),
+    };
+    files['file-metas.json'] = registry(['assets/Only.oxsc']);
+    const run = await build(files, { previewMode: true });
+    expect(messages(run.logs, 'info')).toEqual(expect.arrayContaining([
+      'variables.json - 0 variable(s)', 'styles.json   - 0 style(s)', 'Narrative module disabled - skipping revealer.js',
+    ]));
+    expect(run.files['style.css']).toContain('width: 1024px;\n\theight: 768px;');
+    expect(run.files['main.js']).toContain('const width = 1024;\n\tconst height = 768;');
+    expect(run.files['store.js']).toContain('Object.assign(Object.create(null), {})');
+    expect(run.files['index.html']).toContain('<title>My Project</title>');
+    expect(run.files['index.html']).toContain('<script type="module" src="managers/particleEngine.js"></script>\n\n\n\n<script src="sceneBase.js"></script>');
+    expect(run.files['revealer.js']).toBeUndefined();
+    expect(JSON.parse(run.files['meta.json']!).project.name).toBe('');
   });
 });
 

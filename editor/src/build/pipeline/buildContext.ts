@@ -1,0 +1,33 @@
+// What the steps of a build share: the log, the failure that was already reported, the archive.
+import type JSZip from 'jszip';
+import type { BuildLogLevel } from '../buildTypes';
+
+export type Log = (level: BuildLogLevel, message: string) => void;
+
+/** A failure whose error line has already been logged; the build ends with its message. */
+export class BuildStop extends Error {}
+
+export const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+export const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
+
+// Already compressed: DEFLATE would spend time for nothing.
+const storedExtensions = new Set(['png', 'jpg', 'jpeg', 'webp', 'mp3', 'ogg', 'm4a', 'mp4', 'webm', 'woff2', 'glb']);
+
+/** The game's files in the zip, below the game root; a second file on the same path is reported. */
+export class GameArchive {
+  private readonly sources = new Map<string, string>();
+
+  constructor(readonly zip: JSZip, private readonly gameRoot: string, private readonly log: Log) {}
+
+  /** `from` names where a project or pack file came from, for the collision warning. */
+  write(path: string, content: string | Uint8Array, from?: string): void {
+    const earlier = this.sources.get(path);
+    if (earlier !== undefined && from !== undefined) {
+      this.log('warn', `"${earlier}" and "${from}" both become ${path} - the later one is kept`);
+    }
+    if (from !== undefined) this.sources.set(path, from);
+    const extension = path.slice(path.lastIndexOf('.') + 1).toLowerCase();
+    this.zip.file(this.gameRoot + path, content, storedExtensions.has(extension) ? { compression: 'STORE' } : {});
+  }
+}
