@@ -41,12 +41,15 @@ if (!blankSettings['build.startScene']) {
   // Rebuilt from the files when the project opens.
   rmSync(join(blank, 'file-metas.json'), { force: true });
 }
-const fixtureRoot = 'e2e/fixtures/projects';
-const fixtures = existsSync(fixtureRoot) ? readdirSync(fixtureRoot).map((name) => join(fixtureRoot, name)) : ['e2e/fixtures/preview'];
-const largest = fixtures.sort((a, b) => folderSize(b) - folderSize(a))[0];
+// The largest project among the fixtures and the project templates (the blank one aside).
+const candidates = ['e2e/fixtures/projects', 'templates']
+  .filter((root) => existsSync(root))
+  .flatMap((root) => readdirSync(root).map((name) => join(root, name)))
+  .filter((folder) => folder !== 'templates/blank' && existsSync(join(folder, 'project.json')));
+const largest = [...candidates, 'e2e/fixtures/preview'].sort((a, b) => folderSize(b) - folderSize(a))[0];
 const projects = [
   { label: 'blank template', name: 'Blank Template', folder: blank },
-  { label: `largest fixture (${relative('.', largest)}, ${(folderSize(largest) / 1024).toFixed(0)} KB)`, name: 'Largest Fixture', folder: largest },
+  { label: `largest project (${relative('.', largest)}, ${(folderSize(largest) / 1024).toFixed(0)} KB)`, name: 'Largest Project', folder: largest },
 ];
 
 // The editor's step marks as epoch milliseconds, in the order they happened.
