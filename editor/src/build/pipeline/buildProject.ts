@@ -70,7 +70,7 @@ async function runBuild(request: BuildRequest, log: Log, progress: (percent: num
     { type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 6 } },
     (metadata) => progress(80 + Math.floor(metadata.percent * 0.19)),
   );
-  const blob = new Blob([bytes], { type: 'application/zip' });
+  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/zip' });
   log('success', `Build complete - ${(blob.size / 1024).toFixed(1)} KB`);
   progress(100);
   return { ok: true, blob };
