@@ -6,6 +6,8 @@ export function freePort(): Promise<number>;
 
 /** A WebDriver session driving the real host window. */
 export interface HostSession {
+  /** The WebDriver service's process; the host runs as its child. */
+  readonly driverPid: number;
   /** Loads a URL in the main window and waits for it. */
   navigate(url: string): Promise<void>;
   /** Runs a function body in the page with `args`; a returned promise is awaited. */

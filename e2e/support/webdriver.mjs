@@ -70,6 +70,7 @@ export async function startHostSession({ binary, env = {} }) {
     const session = `/session/${created.sessionId}`;
 
     return {
+      driverPid: driver.pid,
       async navigate(url) {
         await wire('POST', `${session}/url`, { url });
       },

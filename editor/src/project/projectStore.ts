@@ -299,5 +299,11 @@ export const useProjectStore = defineStore('project', () => {
     moveEntries: (entries: EntryRef[], target: ProjectPath) => requireFiles().moveEntries(entries, target),
     deleteEntries: (entries: EntryRef[]) => requireFiles().deleteEntries(entries),
     readDir: (folder: ProjectPath) => requireFiles().readDir(folder),
+    /** Syntax-checks the script of every scene that is not a sub-scene; run before each preview. */
+    validateAllScenes: async () => {
+      // The parser loads with the check, not with the editor's first screen.
+      const { validateAllScenes } = await import('../scene/document/sceneFiles');
+      return validateAllScenes({ backend: backend.value, getFilesOfType });
+    },
   };
 });

@@ -15,6 +15,9 @@ namespace ostrel::bridge {
 namespace {
 
 constexpr const char* kTokenHeader = "X-Ostrel-Token";
+// The game preview's copy of a build, in the temporary folder. It is rewritten whole on every
+// Play and only served from: flushing each of its files to disk made Play wait on the disk.
+constexpr const char* kPreviewFolder = "ostrel-preview";
 
 std::string random_token() {
   unsigned char bytes[32];
@@ -58,6 +61,7 @@ struct WriteJob {
   GBytes* body;
   std::string error;
   int status = 200;
+  bool durable = true;
 
   ~WriteJob() {
     g_bytes_unref(body);
@@ -143,8 +147,12 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
   }
 
   // The rename and the fsync can take a while for large files; keep them off the UI thread.
+  std::error_code ec;
+  const fs::path preview = fs::weakly_canonical(scope_.temp_dir() / kPreviewFolder, ec);
+  const bool durable = ec || !is_within(target, preview);
   auto* job = new WriteJob{SOUP_SERVER_MESSAGE(g_object_ref(message)), target,
-                           soup_message_body_flatten(soup_server_message_get_request_body(message)), {}, 200};
+                           soup_message_body_flatten(soup_server_message_get_request_body(message)), {}, 200,
+                           durable};
   soup_server_message_pause(message);
   GTask* task = g_task_new(
       nullptr, nullptr,
@@ -164,7 +172,7 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
     gsize size = 0;
     const auto* bytes = static_cast<const char*>(g_bytes_get_data(work->body, &size));
     try {
-      write_file_atomic(work->target, std::string_view(bytes ? bytes : "", size));
+      write_file_atomic(work->target, std::string_view(bytes ? bytes : "", size), work->durable);
     } catch (const std::exception& e) {
       work->error = e.what();
       work->status = status_for(e);

@@ -110,7 +110,7 @@ std::string read_file(const fs::path& path) {
   return bytes;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view bytes) {
+void write_file_atomic(const fs::path& path, std::string_view bytes, bool durable) {
   // A hidden sibling, so the rename stays on one file system.
   std::string name = path.filename().string();
   name.insert(0, 1, '.');
@@ -123,13 +123,14 @@ void write_file_atomic(const fs::path& path, std::string_view bytes) {
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~process_umask());
     if (::fchmod(fd.get(), mode) != 0) fail(path);
     write_all(fd.get(), bytes, path);
-    if (::fsync(fd.get()) != 0) fail(path);
+    if (durable && ::fsync(fd.get()) != 0) fail(path);
     if (::close(fd.release()) != 0) fail(path);
     if (::rename(temp.c_str(), path.c_str()) != 0) fail(path);
   } catch (...) {
     ::unlink(temp.c_str());
     throw;
   }
+  if (!durable) return;
   // Make the rename itself durable; the content is already safe, so a failure here is not one.
   Fd dir(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());

@@ -43,8 +43,9 @@ std::vector<DirEntry> read_dir(const std::filesystem::path& path);
 std::string read_file(const std::filesystem::path& path);
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target,
 // so a crash leaves either the old or the new content, never a truncated file. An existing
-// target keeps its permissions.
-void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// target keeps its permissions. Without `durable` the flushes are skipped: for scratch copies
+// that are rewritten whole on next use and need not survive a crash.
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes, bool durable = true);
 void make_dir(const std::filesystem::path& path, bool recursive);
 // A folder that is not empty is removed only when `recursive`.
 void remove_path(const std::filesystem::path& path, bool recursive);

@@ -77,7 +77,13 @@ describe('scene documents', () => {
   it.each([
     ['', null],
     ['onEnter() { this.x = 1; },\nclicks: 0', null],
-    ['onEnter() { this.x = ; }', expect.stringContaining('Unexpected token')],
+    ['onEnter() { this.x = ; }', 'Unexpected token (line 1, column 22)'],
+    // Positions are the script's own, not those of the wrapped text.
+    ['onEnter() {},\n\nonExit() { ) }', 'Unexpected token (line 3, column 12)'],
+    ['onEnter() {', 'Unexpected token (at the end of the script)'],
+    // The script is the body of an object literal: statements are not members.
+    ['let x = 1;', 'Unexpected token (line 1, column 5)'],
+    ['this.x = 1', 'Unexpected keyword \'this\' (line 1, column 1)'],
   ])('checks the script %j', (script, expected) => expect(checkSceneScript(script)).toEqual(expected));
 });
 

@@ -121,13 +121,22 @@ export function serialiseScene(doc: SceneDocument): string {
   return JSON.stringify({ version, name, description, refImage, root }, null, 2);
 }
 
-/** Null when the script parses as the body of an object literal, else the parser's message. */
+/**
+ * Null when the script parses as the body of an object literal (the form scene scripts take in a
+ * compiled scene), else the parser's message. The parser reports positions in the wrapped text;
+ * they are given back as the script's own line and column, so the author finds the place.
+ */
 export function checkSceneScript(script: string): string | null {
   try {
     parse(`({\n${script}\n})`, { ecmaVersion: 'latest' });
     return null;
   } catch (error) {
-    return (error as Error).message;
+    const { message, loc } = error as Error & { loc?: { line: number; column: number } };
+    if (!loc) return message;
+    const text = message.replace(/ \(\d+:\d+\)$/, '');
+    const line = loc.line - 1;
+    if (line > script.split('\n').length) return `${text} (at the end of the script)`;
+    return `${text} (line ${Math.max(line, 1)}, column ${loc.column + 1})`;
   }
 }
 

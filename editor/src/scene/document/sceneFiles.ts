@@ -24,7 +24,7 @@ export function createSceneFile(store: SceneFileStore, path: ProjectPath): Promi
   return store.writeDocument(path, serialiseScene(newSceneDocument(baseName(path), display)));
 }
 
-async function readText(store: SceneFileStore, path: ProjectPath): Promise<string | null> {
+async function readText(store: Pick<SceneFileStore, 'backend'>, path: ProjectPath): Promise<string | null> {
   try {
     return (await store.backend?.readFileRaw(path)) ?? null;
   } catch {
@@ -77,7 +77,7 @@ export interface SceneValidationError {
  * Checks the script of every scene that is not a sub-scene (sub-scenes fail when loaded instead).
  * A shared script replaces the scene's own and must exist.
  */
-export async function validateAllScenes(store: SceneFileStore & { getFilesOfType(type: string): readonly AssetEntry[] }):
+export async function validateAllScenes(store: Pick<SceneFileStore, 'backend'> & { getFilesOfType(type: string): readonly AssetEntry[] }):
 Promise<{ ok: true } | { ok: false; errors: SceneValidationError[] }> {
   const errors: SceneValidationError[] = [];
   for (const entry of store.getFilesOfType('scene')) {
