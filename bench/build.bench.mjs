@@ -3,7 +3,8 @@
 // a few WAV files and text documents that compress), generated into a temporary folder. Each is
 // timed as a whole process, median of 3: a production build with minification, and a preview
 // build (development mode, media stored). Last line: both ratios against their goals.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -15,11 +16,8 @@ const PREVIEW_GOAL = 0.5;
 
 let seed = 11;
 const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-const noise = (size) => {
-  const bytes = new Uint8Array(size);
-  for (let i = 0; i < size; i += 4) new DataView(bytes.buffer).setUint32(i, (random() * 2 ** 32) >>> 0);
-  return bytes;
-};
+// Media stand-ins: random bytes compress no better than real pictures and sounds.
+const noise = (size) => randomBytes(size);
 const words = ['lantern', 'harbour', 'quiet', 'storm', 'letter', 'door', 'river', 'ember', 'glass', 'north'];
 const prose = (size) => {
   let text = '';
@@ -97,9 +95,11 @@ function generateProject(dir) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
+/** Seconds the command took; its output is shown only when it fails. */
 function timed(command, args, options = {}) {
   const start = performance.now();
-  execFileSync(command, args, { stdio: ['ignore', 'ignore', 'inherit'], ...options });
+  const run = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 26, ...options });
+  if (run.status !== 0) throw new Error(`${command} ${args.join(' ')} failed:\n${run.stdout}${run.stderr}`);
   return (performance.now() - start) / 1000;
 }
 
@@ -113,16 +113,16 @@ try {
   // Bundles the command line if needed, outside the timed runs.
   execFileSync('node', ['scripts/ostrel.mjs', '--help'], { stdio: 'ignore' });
 
-  const zipMs = [];
-  const buildMs = [];
-  const previewMs = [];
+  const zipSeconds = [];
+  const buildSeconds = [];
+  const previewSeconds = [];
   for (let run = 0; run < RUNS; run++) {
     const out = join(work, `zip-${run}.zip`);
-    zipMs.push(timed('zip', ['-6', '-r', '-q', out, '.'], { cwd: project }));
-    buildMs.push(timed('node', ['scripts/ostrel.mjs', 'build', project, '--out', join(work, `build-${run}.zip`)], { stdio: ['ignore', 'ignore', 'inherit'] }));
-    previewMs.push(timed('node', ['scripts/ostrel.mjs', 'build', project, '--preview', '--out', join(work, `preview-${run}.zip`)]));
+    zipSeconds.push(timed('zip', ['-6', '-r', '-q', out, '.'], { cwd: project }));
+    buildSeconds.push(timed('node', ['scripts/ostrel.mjs', 'build', project, '--out', join(work, `build-${run}.zip`)]));
+    previewSeconds.push(timed('node', ['scripts/ostrel.mjs', 'build', project, '--preview', '--out', join(work, `preview-${run}.zip`)]));
   }
-  const [zip, build, preview] = [median(zipMs), median(buildMs), median(previewMs)];
+  const [zip, build, preview] = [median(zipSeconds), median(buildSeconds), median(previewSeconds)];
   const mb = (file) => (statSync(join(work, file)).size / 1e6).toFixed(1);
   console.log(`zip -6 -r: ${zip.toFixed(2)} s (${mb('zip-0.zip')} MB); build, prod + minify: ${build.toFixed(2)} s (${mb('build-0.zip')} MB); `
     + `preview build: ${preview.toFixed(2)} s (${mb('preview-0.zip')} MB)`);

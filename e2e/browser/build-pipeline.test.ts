@@ -4,6 +4,7 @@ import JSZip from 'jszip';
 import { describe, expect, it } from 'vitest';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
 import { fixtureProject, memorySource, registry, scene, splashResources } from '../../editor/src/build/pipeline/testing/memoryProject';
+import { serveSources } from '../support/serve';
 import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 
@@ -69,6 +70,57 @@ describe('a game made by the build, in Chromium', () => {
       expect(await page.locator('.scene-tex-1').last().textContent()).toBe('Act two begins');
       expect(shown).toEqual(['ostrel_splash', 'level-2', '2nd_act']);
       expect(errors).toEqual([]);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('the build in Chromium, reading a folder handle', () => {
+  const session = useChromiumSession(serveSources);
+
+  it.each([
+    ['preview', { previewMode: true }],
+    ['minified', {}],
+  ])('builds a project folder in origin-private storage (%s)', async (_name, options) => {
+    const page = await session.context.newPage();
+    try {
+      await page.goto(`${session.url}e2e/browser/fixtures/build.html`);
+      await page.waitForFunction(() => document.title === 'ready');
+      const outcome = await page.evaluate(async (options) => {
+        const { buildProject, fixtureProject, JSZip } = window.buildModules;
+        const opfs = await navigator.storage.getDirectory();
+        await opfs.removeEntry('project', { recursive: true }).catch(() => {});
+        const root = await opfs.getDirectoryHandle('project', { create: true });
+        const files = fixtureProject({ 'build.splashScreens': [] });
+        // A registered file that is gone from the folder.
+        delete files['assets/audio/music/Main Theme.mp3'];
+        for (const [path, content] of Object.entries(files)) {
+          const parts = path.split('/');
+          let folder = root;
+          for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
+          const writable = await (await folder.getFileHandle(parts.at(-1)!, { create: true })).createWritable();
+          await writable.write(content as BlobPart);
+          await writable.close();
+        }
+        const logs: string[] = [];
+        const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', projectDir: root, ...options, onLog: (r) => logs.push(`${r.level}: ${r.message}`) });
+        if (!result.ok) return { error: result.error, logs };
+        const zip = await JSZip.loadAsync(result.blob);
+        return {
+          files: Object.keys(zip.files).filter((name) => !zip.files[name]!.dir).sort(),
+          logoBytes: (await zip.file('assets/images/ui/logo.png')!.async('uint8array')).length,
+          main: await zip.file('main.js')!.async('string'),
+          logs,
+        };
+      }, options);
+      expect(outcome).not.toHaveProperty('error');
+      const built = outcome as { files: string[]; logoBytes: number; main: string; logs: string[] };
+      expect(built.files).toEqual(expect.arrayContaining(['index.html', 'assets/scenes/main_menu.js', 'assets/images/ui/logo.png', 'store.js']));
+      expect(built.files).not.toContain('assets/audio/music/main_theme.mp3');
+      expect(built.logoBytes).toBe(2000);
+      expect(built.logs.filter((line) => line.startsWith('warn'))).toEqual(['warn: Could not read assets/audio/music/Main Theme.mp3, skipping']);
+      expect(built.main.includes('Scales the stage')).toBe('previewMode' in options);
     } finally {
       await page.close();
     }

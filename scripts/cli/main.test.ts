@@ -2,7 +2,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
-import { afterAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { defaultArchiveName, main, parseCommand } from './main';
 
 describe('parseCommand', () => {
@@ -61,19 +61,36 @@ describe('main', () => {
     return code.then((status) => ({ status, stdout: out.text, stderr: err.text }));
   }
 
+  const prodArchive = join(work, 'game.zip');
+  let prodRun: Awaited<ReturnType<typeof runMain>>;
+  beforeAll(async () => {
+    prodRun = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--out', prodArchive]);
+  }, 60_000);
+
   it('builds the fixture project into an archive through the real pipeline', async () => {
-    const file = join(work, 'game.zip');
-    const run = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--out', file]);
-    expect(run.status).toBe(0);
-    expect(run.stdout).toMatch(/^── Initialising build ──\n {2}Target: {2}html-basic\n/);
-    expect(run.stdout).toContain(`Wrote ${file}`);
-    const zip = await JSZip.loadAsync(readFileSync(file));
+    expect(prodRun.status).toBe(0);
+    expect(prodRun.stdout).toMatch(/^── Initialising build ──\n {2}Target: {2}html-basic\n/);
+    expect(prodRun.stdout).toContain(`Wrote ${prodArchive}`);
+    const zip = await JSZip.loadAsync(readFileSync(prodArchive));
     expect(Object.keys(zip.files)).toEqual(expect.arrayContaining([
       'index.html', 'revealer.js', 'meta.json', 'assets/scenes/title_screen.js', 'assets/scenes/second.js',
       'assets/images/lantern_icon.svg', 'assets/fonts/novamono-400.woff2', 'assets/chapters/intro.oxcp',
     ]));
     expect(Object.keys(zip.files)).not.toContain('assets/fonts/novamono-ofl.txt');
     expect(JSON.parse(await zip.file('meta.json')!.async('string')).project).toMatchObject({ name: 'Two Scenes', version: '1.2.0' });
+  });
+
+  it('stores a preview build without compression, as it is unpacked at once', async () => {
+    const preview = join(work, 'preview.zip');
+    const run = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--preview', '--out', preview]);
+    expect(run.stdout).toContain('Mode: dev');
+    const verbatim = async (file: string) => {
+      const bytes = readFileSync(file);
+      const html = await (await JSZip.loadAsync(bytes)).file('index.html')!.async('nodebuffer');
+      return bytes.includes(html);
+    };
+    expect(await verbatim(preview)).toBe(true);
+    expect(await verbatim(prodArchive)).toBe(false);
   }, 60_000);
 
   it.each([

@@ -1,7 +1,7 @@
-import { readFile, stat } from 'node:fs/promises';
+import { stat } from 'node:fs/promises';
 import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { buildTargets, type BuildTargetId } from '../../editor/src/build/buildTypes';
+import { buildTargets, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
 import { componentProblem } from '../../editor/src/project/paths';
 import { folderSource, withSettings } from './folderSource';
@@ -80,12 +80,12 @@ export function parseCommand(argv: string[]): CommandOptions | null {
 }
 
 /** The project's display name: "name" of its settings, else the folder's name. */
-async function projectNameOf(folder: string): Promise<string> {
+async function projectNameOf(source: BuildSource, folder: string): Promise<string> {
   try {
-    const name = JSON.parse(await readFile(join(folder, 'project.json'), 'utf8'))?.name;
+    const name = JSON.parse((await source.readText(['project.json'])) ?? '{}')?.name;
     if (typeof name === 'string' && name.trim()) return name;
   } catch {
-    // the build reports a missing or broken file itself
+    // the build reports a broken file itself
   }
   return basename(resolve(folder));
 }
@@ -124,7 +124,11 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   if (!(await stat(folder).then((info) => info.isDirectory(), () => false))) {
     return fail(`"${folder}" is not a project folder.`);
   }
-  const projectName = await projectNameOf(folder);
+  const printer = createLogPrinter(context.stdout);
+  const refused = (path: string, reason: string) =>
+    printer.log({ level: 'warn', message: `Refused to read ${path}: ${reason}`, time: Date.now() });
+  const source = withSettings(await folderSource(folder, refused), options.dev ? { 'build.buildType': 'dev' } : {});
+  const projectName = await projectNameOf(source, folder);
   const output = options.outDir ?? options.out ?? defaultArchiveName(projectName);
   try {
     await checkOutsideProject(output, folder);
@@ -135,10 +139,6 @@ export async function main(argv: string[], context: CommandContext): Promise<num
     throw error;
   }
 
-  const printer = createLogPrinter(context.stdout);
-  const refused = (path: string, reason: string) =>
-    printer.log({ level: 'warn', message: `Refused to read ${path}: ${reason}`, time: Date.now() });
-  const source = withSettings(await folderSource(folder, refused), options.dev ? { 'build.buildType': 'dev' } : {});
   const result = await buildProject({
     targetId: options.targetId,
     source,

@@ -85,10 +85,12 @@ describe('checkOutsideProject', () => {
     ['the project folder itself', 'project', true],
     ['a folder inside it', 'project/assets/build', true],
     ['a folder that holds it', '.', true],
+    ['a new folder below a link to it', 'link/new/game', true],
     ['a sibling', 'game', false],
     ['a sibling whose name starts like it', 'project-build', false],
   ])('%s', async (_, output, refused) => {
     mkdirSync(join(base, 'project'));
+    symlinkSync(join(base, 'project'), join(base, 'link'));
     const check = checkOutsideProject(join(base, output), join(base, 'project'));
     if (refused) await expect(check).rejects.toThrow('overlaps the project folder');
     else await expect(check).resolves.toBeUndefined();

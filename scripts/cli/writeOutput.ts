@@ -16,8 +16,15 @@ const buildRootNames = new Set([
 
 const scratchName = (target: string, kind: string) => join(dirname(target), `.${basename(target)}.${kind}-${process.pid}`);
 
+/** The real path of `path`; for a path not made yet, that of its nearest existing folder plus the rest. */
 async function realOrResolved(path: string): Promise<string> {
-  return realpath(path).catch(() => resolve(path));
+  const absolute = resolve(path);
+  try {
+    return await realpath(absolute);
+  } catch {
+    const parent = dirname(absolute);
+    return parent === absolute ? absolute : join(await realOrResolved(parent), basename(absolute));
+  }
 }
 
 const inside = (path: string, folder: string) => path === folder || path.startsWith(folder + sep);

@@ -278,7 +278,7 @@ describe('failures and warnings', () => {
       const run = await build(withFile(fixtureProject(settings), 'assets/scenes/Level Two.oxsc', scene('broken() { return ( },')));
       expect(run.result.ok).toBe(true);
       expect(messages(run.logs, 'warn')).toEqual([
-        expect.stringMatching(/^level_two\.oxsc - the compiled scene script does not parse \(.+\); the scene will not load$/),
+        expect.stringMatching(/^level_two\.oxsc - the scene script does not parse \(.+\); the scene will not load$/),
         'Splash scene "gone" has no matching compiled scene - dropping it from the boot stack',
       ]);
       expect(run.files['assets/scenes/level_two.js']).toContain('broken()');

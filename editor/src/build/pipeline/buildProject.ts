@@ -65,10 +65,13 @@ async function runBuild(request: BuildRequest, log: Log, progress: (percent: num
   }
 
   log('step', '── Compressing ──');
-  const blob = await zip.generateAsync(
-    { type: 'blob', compression: 'DEFLATE', compressionOptions: { level: 6 } },
+  // Generating bytes and wrapping them takes about half the time of JSZip's own blob output. A
+  // preview is unpacked at once, so compressing it would only cost time.
+  const bytes = await zip.generateAsync(
+    { type: 'uint8array', compression: request.previewMode ? 'STORE' : 'DEFLATE', compressionOptions: { level: 6 } },
     (metadata) => progress(80 + Math.floor(metadata.percent * 0.19)),
   );
+  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/zip' });
   log('success', `Build complete - ${(blob.size / 1024).toFixed(1)} KB`);
   progress(100);
   return { ok: true, blob };

@@ -1,7 +1,6 @@
 // Writing the entries into the game: scenes compiled, characters gathered, other files copied.
-import { parse as parseScript } from 'acorn';
 import type { SceneNode } from '../../scene/document/nodeTypes';
-import { normaliseSceneDocument } from '../../scene/document/sceneDocument';
+import { checkSceneScript, normaliseSceneDocument } from '../../scene/document/sceneDocument';
 import { count3dReferences, countSpineReferences, sceneBuilder, type TextStyle } from '../../scene/compiler/sceneBuilder';
 import { keyFromPath } from '../../scene/compiler/emit';
 import { normalisePath, outputPathOf, type BuildEntry } from '../game/buildEntries';
@@ -26,16 +25,6 @@ export interface CopiedAssets {
 const decoder = new TextDecoder();
 const sceneKeyOfEntry = (entry: BuildEntry) => keyFromPath(entry.name);
 
-/** Null when the script parses, else the parser's message. */
-function scriptProblem(code: string): string | null {
-  try {
-    parseScript(code, { ecmaVersion: 'latest', sourceType: 'script' });
-    return null;
-  } catch (error) {
-    return messageOf(error);
-  }
-}
-
 /** Runs `step`; any failure is logged against the file and ends the build. */
 function orStop<T>(name: string, log: Log, step: () => T): T {
   try {
@@ -46,7 +35,13 @@ function orStop<T>(name: string, log: Log, step: () => T): T {
   }
 }
 
-function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, string>, options: CopyOptions, log: Log): string {
+interface CompiledScene {
+  code: string;
+  /** Why the scene's script does not parse, or null. */
+  problem: string | null;
+}
+
+function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, string>, options: CopyOptions, log: Log): CompiledScene {
   const { name } = entry;
   const parsed: unknown = JSON.parse(decoder.decode(entry.content));
   if (!isObject(parsed) || !isObject(parsed.root)) throw new Error('the file holds no scene root');
@@ -66,7 +61,10 @@ function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, stri
   if (spines > 0) {
     log('warn', `${name} - references ${spines} Spine character(s) but the Spine module is disabled; they will not render in this build.`);
   }
-  return sceneBuilder(root, sceneKeyOfEntry(entry), options.styles, modules['3d'], modules.spine);
+  const code = sceneBuilder(root, sceneKeyOfEntry(entry), options.styles, modules['3d'], modules.spine);
+  // The compiler escapes everything it writes; only the author's script can keep the file from parsing.
+  const script = typeof root.props.script === 'string' ? root.props.script.trim() : '';
+  return { code, problem: script ? checkSceneScript(script) : null };
 }
 
 export async function copyAssets(entries: readonly BuildEntry[], archive: GameArchive, options: CopyOptions, log: Log): Promise<CopiedAssets> {
@@ -80,13 +78,12 @@ export async function copyAssets(entries: readonly BuildEntry[], archive: GameAr
     const { name } = entry;
     if (entry.kind === 'scene') {
       const key = sceneKeyOfEntry(entry);
-      let code = orStop(name, log, () => compileScene(entry, sharedScripts, options, log));
+      const { code, problem } = orStop(name, log, () => compileScene(entry, sharedScripts, options, log));
       // A scene that does not parse never registers in the game; say so rather than ship it silently.
-      let problem: string | null;
-      if (options.minify) ({ code, error: problem } = await minifyScript(code));
-      else problem = scriptProblem(code);
-      if (problem) log('warn', `${name} - the compiled scene script does not parse (${problem}); the scene will not load`);
-      archive.write(outputPathOf(entry, sceneKeyOfEntry)!, code, entry.source);
+      if (problem) log('warn', `${name} - the scene script does not parse (${problem}); the scene will not load`);
+      // Minifying a broken scene would only fail; any other minifier failure leaves the text as it is.
+      const output = options.minify && !problem ? (await minifyScript(code)).code : code;
+      archive.write(outputPathOf(entry, sceneKeyOfEntry)!, output, entry.source);
       if (!compiledKeys.includes(key)) compiledKeys.push(key);
       log('info', `${name} → assets/scenes/${key}.js`);
     } else if (entry.kind === 'character') {

@@ -13,10 +13,12 @@ function describeError(error: unknown): string {
   return `${e?.message ?? String(error)}${where}`;
 }
 
-// Most runtime files are the same from build to build and take seconds to minify (the revealer
-// alone about three), so results are kept for the next build; the oldest go first.
-const cacheLimit = 64;
+// Most runtime files and scenes are the same from build to build and Terser takes seconds over
+// them (the revealer alone about three), so results are kept for the next build, up to a total
+// amount of source text; the least recently used go first.
+const cacheLimit = 16_000_000;
 const cache = new Map<string, Promise<MinifiedScript>>();
+let cachedText = 0;
 
 /**
  * Compression and mangling with Terser's defaults otherwise, so the top-level names of classic
@@ -24,14 +26,20 @@ const cache = new Map<string, Promise<MinifiedScript>>();
  */
 export function minifyScript(code: string, asModule = false): Promise<MinifiedScript> {
   const key = `${asModule ? 'module' : 'script'}:${code}`;
-  let result = cache.get(key);
-  if (result) {
+  const cached = cache.get(key);
+  if (cached) {
     cache.delete(key);
-  } else {
-    result = runTerser(code, asModule);
-    if (cache.size >= cacheLimit) cache.delete(cache.keys().next().value!);
+    cache.set(key, cached);
+    return cached;
   }
+  const result = runTerser(code, asModule);
   cache.set(key, result);
+  cachedText += key.length;
+  for (const oldest of cache.keys()) {
+    if (cachedText <= cacheLimit || oldest === key) break;
+    cache.delete(oldest);
+    cachedText -= oldest.length;
+  }
   return result;
 }
 
