@@ -1,12 +1,8 @@
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
-import { useChromiumSession } from '../support/session';
-import { serveFolder } from '../support/staticServer.mjs';
-import { buildTemplateGame } from '../support/templateGame';
+import { useTemplateGame } from '../support/templateGame';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 declare const SceneManager: any;
@@ -14,37 +10,15 @@ declare const AudioManager: any;
 declare const Store: any;
 
 const template = 'templates/basic_template';
-const gameDir = 'build/template-games/basic_template';
 
 describe('the Basic Template, built and played in Chromium', () => {
-  const work = mkdtempSync(join(tmpdir(), 'ostrel-template-'));
-  let build: { log: string; status: number | null };
-  const session = useChromiumSession(async () => {
-    build = buildTemplateGame(template, work, gameDir);
-    return serveFolder(gameDir);
-  });
+  const game = useTemplateGame(template);
   let page: Page;
-  const problems: string[] = [];
-
-  beforeAll(async () => {
-    page = await session.context.newPage();
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    // The page has no icon; every other failed request or logged problem counts.
-    const missingIcon = (url: string) => new URL(url).pathname === '/favicon.ico';
-    page.on('console', (message) => {
-      if (['error', 'warning'].includes(message.type()) && !missingIcon(message.location().url || session.url)) problems.push(`console ${message.type()}: ${message.text()}`);
-    });
-    page.on('response', (response) => {
-      if (response.status() >= 400 && !missingIcon(response.url())) problems.push(`${response.status()} ${response.url()}`);
-    });
+  beforeAll(() => {
+    page = game.page;
   });
-  afterAll(() => rmSync(work, { recursive: true, force: true }));
 
   const scene = () => page.evaluate(() => SceneManager.GetCurrentScene());
-  const overlayIdle = () => page.waitForFunction(() => {
-    const overlay = document.getElementById('fade-overlay')!;
-    return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
-  });
   const pictures = 'assets/characters/lumen/images';
   /** Waits for the dialogue to ask for a click, notes what it shows, then clicks it on. */
   async function continueDialogue(): Promise<{ text: string; speaker: string | null; portrait: string | null }> {
@@ -59,14 +33,14 @@ describe('the Basic Template, built and played in Chromium', () => {
   }
 
   it('builds for production without a warning, with the built-in splash', () => {
-    expect(build.status, build.log).toBe(0);
-    expect(build.log).toContain('Mode: prod');
-    expect(build.log).toContain('Injected built-in splash "ostrel"');
-    expect(build.log.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
+    expect(game.build.status, game.build.log).toBe(0);
+    expect(game.build.log).toContain('Mode: prod');
+    expect(game.build.log).toContain('Injected built-in splash "ostrel"');
+    expect(game.build.log.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
   });
 
   it('shows the splash with its mark and font first, then the start menu', async () => {
-    await page.goto(session.url);
+    await page.goto(game.url);
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'ostrel_splash');
     expect(await page.locator('.ostrel_splash-container img').count()).toBe(4);
     await page.evaluate(() => document.fonts.ready);
@@ -76,7 +50,7 @@ describe('the Basic Template, built and played in Chromium', () => {
 
     // The splash advances itself (its clip's end, or the four-second timer) to the start scene.
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'main_menu', null, { timeout: 15_000 });
-    await overlayIdle();
+    await game.overlayIdle();
     expect(await page.locator('.scene-title').textContent()).toBe('Lantern Square');
     expect(await page.locator('.scene-version_text').textContent()).toBe('Version 1.0.0');
     expect(await page.evaluate(() => document.fonts.check('700 40px "Lora-700"') && document.fonts.check('600 20px "Outfit-600"'))).toBe(true);
@@ -117,7 +91,7 @@ describe('the Basic Template, built and played in Chromium', () => {
     });
     await page.click('.scene-start_button');
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'game');
-    await overlayIdle();
+    await game.overlayIdle();
     // The settings panel of this scene reads the volumes saved a moment ago.
     expect(await page.locator('.scene-settings .scene-vol_music').inputValue()).toBe('40');
 
@@ -144,6 +118,6 @@ describe('the Basic Template, built and played in Chromium', () => {
     expect(await scene()).toBe('main_menu');
     // The square's night air plays in the game only.
     expect(await page.evaluate(() => (window as any).ambience)).toEqual(['play night_air', 'stop']);
-    expect(problems).toEqual([]);
+    expect(game.problems).toEqual([]);
   });
 });

@@ -1,51 +1,24 @@
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
-import { useChromiumSession } from '../support/session';
-import { serveFolder } from '../support/staticServer.mjs';
-import { buildTemplateGame } from '../support/templateGame';
+import { useTemplateGame } from '../support/templateGame';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 declare const SceneManager: any;
 declare const Store: any;
 
 const template = 'templates/basic_narrative';
-const gameDir = 'build/template-games/basic_narrative';
 
 describe('the "Basic Narrative" template built and played in Chromium', () => {
-  const work = mkdtempSync(join(tmpdir(), 'ostrel-narrative-'));
-  let build: { log: string; status: number | null };
-  const session = useChromiumSession(async () => {
-    build = buildTemplateGame(template, work, gameDir);
-    return serveFolder(gameDir);
-  });
+  const game = useTemplateGame(template);
   let page: Page;
-  const problems: string[] = [];
-  afterAll(() => rmSync(work, { recursive: true, force: true }));
-
-  beforeAll(async () => {
-    page = await session.context.newPage();
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    page.on('console', (message) => {
-      if (!['error', 'warning'].includes(message.type()) || message.location().url.endsWith('/favicon.ico')) return;
-      problems.push(`console: ${message.text()}`);
-    });
-    page.on('response', (response) => {
-      const path = new URL(response.url()).pathname;
-      if (response.status() >= 400 && path !== '/favicon.ico') problems.push(`${response.status()} ${path}`);
-    });
+  beforeAll(() => {
+    page = game.page;
   });
 
   const scene = () => page.evaluate(() => SceneManager.GetCurrentScene());
   const storyText = () => page.locator('.scene-story_text').textContent();
   const choices = () => page.locator('.scene-choices button').allTextContents();
-  const waitForOverlayIdle = () => page.waitForFunction(() => {
-    const overlay = document.getElementById('fade-overlay')!;
-    return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
-  });
 
   /**
    * Reads on until the selector shows (choices, a link, the next scene): a click on the panel
@@ -65,21 +38,21 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     await expect.poll(() => page.locator('.style-link').textContent()).toBe(link);
     await page.locator('.style-link').click();
     await readUntil('.ending-container');
-    await waitForOverlayIdle();
+    await game.overlayIdle();
   }
 
   it('builds without a warning, the built-in splash included', () => {
-    expect(build.status, build.log).toBe(0);
-    expect(build.log).toContain('Injected built-in splash "ostrel"');
-    expect(build.log.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
+    expect(game.build.status, game.build.log).toBe(0);
+    expect(game.build.log).toContain('Injected built-in splash "ostrel"');
+    expect(game.build.log.split('\n').filter((line) => line.startsWith('! '))).toEqual([]);
   });
 
   it('plays from the title through a saved choice to one ending, then loads the save and takes the other branch', async () => {
-    await page.goto(session.url);
+    await page.goto(game.url);
     // The built-in splash first, then the title by itself.
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'ostrel_splash');
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title', null, { timeout: 20_000 });
-    await waitForOverlayIdle();
+    await game.overlayIdle();
     await page.evaluate(() => document.fonts.ready);
     expect(await page.evaluate(() => ['Cinzel-600', 'Lora-400'].map((family) => document.fonts.check(`20px "${family}"`)))).toEqual([true, true]);
     expect(await page.locator('.scene-btn-continue').isDisabled()).toBe(true);
@@ -110,7 +83,7 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     // Back at the title, Continue restores the save: the same choice, and the other branch.
     await page.locator('.scene-btn-title').click();
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title');
-    await waitForOverlayIdle();
+    await game.overlayIdle();
     await page.locator('.scene-btn-continue').click();
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'story');
     await readUntil('.scene-choices button');
@@ -118,6 +91,6 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     await playToEnding('Stay and keep the great lamp burning', 'Wait for morning');
     expect(await page.locator('.scene-ending_title').textContent()).toBe('The Long Watch');
     expect(await scene()).toBe('ending');
-    expect(problems).toEqual([]);
+    expect(game.problems).toEqual([]);
   }, 120_000);
 });

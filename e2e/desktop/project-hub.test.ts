@@ -132,4 +132,28 @@ describe('the project hub in the desktop window', () => {
     expect(Object.keys(zip.files)).toEqual(expect.arrayContaining(['index.html', 'main.js', 'assets/scenes/opening.js', 'meta.json']));
     expect(JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'))).toMatchObject({ 'build.buildType': 'prod', 'build.minify': true });
   });
+
+  it.each(['Basic Narrative', 'Basic Template'])('creates "%s" in a picked folder, opens it and builds it without a warning', async (template) => {
+    await closeProject();
+    // With projects listed the hub opens on "My Projects".
+    await click('Templates');
+    await click(template);
+    await until(`return document.querySelector('.new-project input[type=text]')?.value === args[0]`, template);
+    await click('Create Project', '.new-project');
+    await pressInWindow('Choose a folder', 'ctrl+l');
+    typeInWindow('Choose a folder', `${parent}/`);
+    await pressInWindow('Choose a folder', 'Return');
+    await until(`return !!document.querySelector('[aria-label="Main menu"]')`);
+    expect(existsSync(join(parent, template, 'project.json'))).toBe(true);
+
+    // A production build, so the built-in splash pack is fetched from the host's embedded files.
+    await click('Main menu');
+    await click('Build');
+    await click('Build Project', '.build-window');
+    await until(`return !!document.querySelector('.build-window__done, .build-window__error')`);
+    const lines = await host.run<string[]>(`return [...document.querySelectorAll('.build-log-line')].map((line) => line.className + ' ' + line.textContent)`);
+    expect(lines.filter((line) => /build-log-line--(warn|error)/.test(line))).toEqual([]);
+    expect(lines.some((line) => line.includes('Injected built-in splash "ostrel"'))).toBe(true);
+    expect(await host.run(`return document.querySelector('.build-window__done')?.textContent`)).toBe('Done');
+  }, 120_000);
 });
