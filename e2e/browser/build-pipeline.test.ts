@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
 import { fixtureProject, memorySource, registry, scene, splashResources } from '../../editor/src/build/pipeline/testing/memoryProject';
 import { serveSources } from '../support/serve';
-import { useChromiumSession } from '../support/session';
+import { openModulePage, useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
@@ -83,10 +83,8 @@ describe('the build in Chromium, reading a folder handle', () => {
     ['preview', { previewMode: true }],
     ['minified', {}],
   ])('builds a project folder in origin-private storage (%s)', async (_name, options) => {
-    const page = await session.context.newPage();
+    const page = await openModulePage(session, 'build');
     try {
-      await page.goto(`${session.url}e2e/browser/fixtures/build.html`);
-      await page.waitForFunction(() => document.title === 'ready');
       const outcome = await page.evaluate(async (options) => {
         const { buildProject, fixtureProject, JSZip } = window.buildModules;
         const opfs = await navigator.storage.getDirectory();

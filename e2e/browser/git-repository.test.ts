@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { serveSources } from '../support/serve';
-import { useChromiumSession } from '../support/session';
+import { openModulePage, useChromiumSession } from '../support/session';
 
 // isomorphic-git over a real folder handle: origin-private folders behave like device folders.
 describe('git repositories in folder handles', () => {
@@ -9,9 +9,7 @@ describe('git repositories in folder handles', () => {
   let page: Page;
 
   beforeAll(async () => {
-    page = await session.context.newPage();
-    await page.goto(`${session.url}e2e/browser/fixtures/storage.html`);
-    await page.waitForFunction(() => document.title === 'ready');
+    page = await openModulePage(session, 'storage');
   });
 
   it('initialises a repository on "main" in a project folder, and leaves an existing one alone', async () => {

@@ -44,6 +44,17 @@ describe('the project hub in Chromium', () => {
     await page.getByRole('tab', { name: 'My Projects' }).waitFor();
   }
 
+  /** Creates a project in browser storage from a template under the template's own name, and waits for the editor. */
+  async function createFromTemplate(template: string) {
+    await page.getByRole('tab', { name: 'Templates' }).click();
+    await page.getByRole('button', { name: new RegExp(template) }).click();
+    const create = dialog('New Project');
+    await create.getByLabel('Browser Storage').check();
+    expect(await create.getByRole('textbox').inputValue()).toBe(template);
+    await create.getByRole('button', { name: 'Create Project' }).click();
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+  }
+
   async function cardMenu(folder: string, item: string) {
     await card(folder).getByRole('button', { name: 'More options' }).click();
     await page.getByRole('menuitem', { name: item }).click();
@@ -181,14 +192,7 @@ describe('the project hub in Chromium', () => {
   });
 
   it('creates a project from the Basic Template in browser storage and opens it', async () => {
-    await page.getByRole('tab', { name: 'Templates' }).click();
-    await page.getByRole('button', { name: /Basic Template/ }).click();
-    const create = dialog('New Project');
-    await create.getByLabel('Browser Storage').check();
-    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Template');
-    await create.getByRole('button', { name: 'Create Project' }).click();
-
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createFromTemplate('Basic Template');
     await page.getByText('Basic Template', { exact: true }).waitFor();
     const { settings } = await stored('Basic Template');
     expect(settings).toMatchObject({ 'build.startScene': 'Main Menu', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
@@ -203,14 +207,7 @@ describe('the project hub in Chromium', () => {
 
   it('creates a project from Basic Narrative in browser storage; the editor knows its scenes and fonts', async () => {
     await closeProject();
-    await page.getByRole('tab', { name: 'Templates' }).click();
-    await page.getByRole('button', { name: /Basic Narrative/ }).click();
-    const create = dialog('New Project');
-    await create.getByLabel('Browser Storage').check();
-    expect(await create.getByRole('textbox').inputValue()).toBe('Basic Narrative');
-    await create.getByRole('button', { name: 'Create Project' }).click();
-
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createFromTemplate('Basic Narrative');
     const { settings } = await stored('Basic Narrative');
     expect(settings).toMatchObject({ 'build.startScene': 'Title', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
     await expect.poll(() => page.evaluate(() => ['Cinzel-600', 'Lora-400italic'].map((family) => document.fonts.check(`20px "${family}"`))))

@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { serveSources } from '../support/serve';
-import { useChromiumSession } from '../support/session';
+import { openModulePage, useChromiumSession } from '../support/session';
 import { conformanceCases } from '../../editor/src/project/storage/testing/conformance';
 
 // The origin-private and device back-ends, run for real in Chromium's origin-private storage.
@@ -11,9 +11,7 @@ describe('browser storage back-ends in Chromium', () => {
   let page: Page;
 
   beforeAll(async () => {
-    page = await session.context.newPage();
-    await page.goto(`${session.url}e2e/browser/fixtures/storage.html`);
-    await page.waitForFunction(() => document.title === 'ready');
+    page = await openModulePage(session, 'storage');
   });
 
   const cases = conformanceCases.map((c, index) => [c.name, index] as const);

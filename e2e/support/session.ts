@@ -1,6 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll } from 'vitest';
-import type { BrowserContext } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import { launchChromium, screenshotDir, type LaunchOptions, type Session } from './browser';
 import { serveBuiltEditor } from './serve';
 
@@ -42,6 +42,17 @@ export function useChromiumSession(serve: () => Promise<Served>, launch?: Launch
       return browser.context;
     },
   };
+}
+
+/**
+ * Opens a page of e2e/browser/fixtures/ (served from the sources) that puts editor modules on
+ * `window`, and waits until it says it is ready.
+ */
+export async function openModulePage(session: ChromiumSession, name: 'storage' | 'build'): Promise<Page> {
+  const page = await session.context.newPage();
+  await page.goto(`${session.url}e2e/browser/fixtures/${name}.html`);
+  await page.waitForFunction(() => document.title === 'ready');
+  return page;
 }
 
 /** The built editor (editor/dist) in Chromium. */
