@@ -1,11 +1,12 @@
 import { stat } from 'node:fs/promises';
 import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { buildTargets, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
+import { buildTargets, type BuildRequest, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
 import { componentProblem } from '../../editor/src/project/paths';
 import { folderSource, withSettings } from './folderSource';
 import { createLogPrinter, type Terminal } from './logPrinter';
+import { createNodeTools } from './nodeTools';
 import { splashFolderResources } from './splashResources';
 import { checkOutputFolder, checkOutsideProject, OutputError, unpackArchive, writeArchive } from './writeOutput';
 
@@ -139,7 +140,7 @@ export async function main(argv: string[], context: CommandContext): Promise<num
     throw error;
   }
 
-  const result = await buildProject({
+  const request: BuildRequest = {
     targetId: options.targetId,
     source,
     resources: splashFolderResources(join(context.repoRoot, 'templates', 'splash')),
@@ -147,20 +148,24 @@ export async function main(argv: string[], context: CommandContext): Promise<num
     previewMode: options.preview || undefined,
     onLog: printer.log,
     onProgress: printer.progress,
-  });
-  printer.finish();
-  if (!result.ok) return fail(result.error);
-
-  const bytes = new Uint8Array(await result.blob.arrayBuffer());
+  };
+  const outDir = options.outDir;
   try {
-    if (options.outDir !== undefined) {
-      const count = await unpackArchive(bytes, options.outDir);
-      context.stdout.write(`Unpacked ${count} files into ${options.outDir}\n`);
+    if (outDir !== undefined) {
+      const result = await buildProject({ ...request, tools: createNodeTools() });
+      printer.finish();
+      if (!result.ok) return fail(result.error);
+      const count = await unpackArchive(new Uint8Array(await result.blob.arrayBuffer()), outDir);
+      context.stdout.write(`Unpacked ${count} files into ${outDir}\n`);
     } else {
-      await writeArchive(bytes, output);
+      // The archive goes straight to a file beside the output, which it replaces once built.
+      const result = await writeArchive(output, (scratch) => buildProject({ ...request, tools: createNodeTools(scratch) }));
+      printer.finish();
+      if (!result.ok) return fail(result.error);
       context.stdout.write(`Wrote ${output}\n`);
     }
   } catch (error) {
+    printer.finish();
     return fail(error instanceof OutputError ? error.message : `Could not write "${output}": ${(error as Error).message}`);
   }
   return 0;

@@ -2,7 +2,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { checkOutputFolder, checkOutsideProject, unpackArchive, writeArchive } from './writeOutput';
 
 let base: string;
@@ -66,17 +66,26 @@ describe('the output folder', () => {
 });
 
 describe('the output archive', () => {
-  it('writes the archive, creating its folder, and leaves no scratch file behind', async () => {
+  const writing = (bytes: number[], ok = true) => async (scratch: string) => {
+    writeFileSync(scratch, Uint8Array.from(bytes));
+    return { ok };
+  };
+
+  it('replaces the archive only when writing succeeds, creating its folder, and leaves no scratch file behind', async () => {
     const file = join(base, 'dist', 'game.zip');
-    await writeArchive(Uint8Array.of(80, 75), file);
-    await writeArchive(Uint8Array.of(80, 75, 3), file);
+    await writeArchive(file, writing([80, 75]));
+    await writeArchive(file, writing([80, 75, 3]));
+    await writeArchive(file, writing([1], false));
+    await expect(writeArchive(file, () => Promise.reject(new Error('disk full')))).rejects.toThrow('disk full');
     expect(readFileSync(file)).toEqual(Buffer.from([80, 75, 3]));
     expect(readdirSync(join(base, 'dist'))).toEqual(['game.zip']);
   });
 
-  it('refuses a folder as the archive', async () => {
+  it('refuses a folder as the archive before writing anything', async () => {
     mkdirSync(join(base, 'dist'));
-    await expect(writeArchive(Uint8Array.of(1), join(base, 'dist'))).rejects.toThrow('--out-dir');
+    const write = vi.fn(writing([1]));
+    await expect(writeArchive(join(base, 'dist'), write)).rejects.toThrow('--out-dir');
+    expect(write).not.toHaveBeenCalled();
   });
 });
 

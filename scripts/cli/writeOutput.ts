@@ -37,15 +37,19 @@ export async function checkOutsideProject(output: string, projectFolder: string)
   }
 }
 
-/** Writes the archive to `file` whole: a temporary file beside it, then renamed over it. */
-export async function writeArchive(bytes: Uint8Array, file: string): Promise<void> {
+/**
+ * Writes the archive to `file` whole: `write` fills a scratch file beside it, which replaces the
+ * file when `write` succeeds. Nothing is left behind when it fails.
+ */
+export async function writeArchive<T extends { ok: boolean }>(file: string, write: (scratch: string) => Promise<T>): Promise<T> {
   const existing = await stat(file).catch(() => null);
   if (existing?.isDirectory()) throw new OutputError(`"${file}" is a folder; use --out-dir to unpack the build into it.`);
   await mkdir(dirname(resolve(file)), { recursive: true });
   const scratch = scratchName(resolve(file), 'tmp');
   try {
-    await writeFile(scratch, bytes);
-    await rename(scratch, file);
+    const result = await write(scratch);
+    if (result.ok) await rename(scratch, file);
+    return result;
   } finally {
     await rm(scratch, { force: true });
   }

@@ -51,6 +51,21 @@ export interface BuildResources {
   splashPack(id: string): Promise<Uint8Array | null>;
 }
 
+/**
+ * The heavy lifting a build hands to where it runs: the page uses Terser and its own compression
+ * streams; the command line uses a native minifier and Node's zlib, which are many times faster.
+ */
+export interface BuildTools {
+  /** Minifies a classic script or, with `asModule`, a module; throws when it cannot. */
+  minifyScript(code: string, asModule: boolean): Promise<string>;
+  /** The CRC-32 a zip entry records for these bytes. */
+  crc32(bytes: Uint8Array): number;
+  /** The bytes as raw DEFLATE at level 6. */
+  deflateRaw(bytes: Uint8Array): Promise<Uint8Array>;
+  /** The archive the build returns, from its bytes in order (the command line writes them to its output as they are). */
+  archiveBlob(parts: readonly Uint8Array[]): Promise<Blob>;
+}
+
 export interface BuildRequest {
   targetId: BuildTargetId;
   /** Browser: the project folder; when present every read goes through it. */
@@ -69,6 +84,8 @@ export interface BuildRequest {
   /** Scene name to start with instead of the project's start scene. */
   startSceneOverride?: string;
   includeSplashScreens?: boolean;
+  /** Defaults to the page's tools, loaded on first use. */
+  tools?: BuildTools;
 }
 
 /** Failures come back as results; a build never throws at its caller. */

@@ -1,5 +1,5 @@
 // What the steps of a build share: the log, the failure that was already reported, the archive.
-import type JSZip from 'jszip';
+import type { ArchiveFile } from '../archive/writeZip';
 import type { BuildLogLevel } from '../buildTypes';
 
 export type Log = (level: BuildLogLevel, message: string) => void;
@@ -14,11 +14,18 @@ export const isObject = (value: unknown): value is Record<string, unknown> => ty
 // Already compressed: DEFLATE would spend time for nothing.
 const storedExtensions = new Set(['png', 'jpg', 'jpeg', 'webp', 'mp3', 'ogg', 'm4a', 'mp4', 'webm', 'woff2', 'glb']);
 
-/** The game's files in the zip, below the game root; a second file on the same path is reported. */
+const encoder = new TextEncoder();
+
+/** The game's files, below the game root, in the order written; a second file on the same path is reported. */
 export class GameArchive {
   private readonly sources = new Map<string, string>();
+  private readonly entries = new Map<string, ArchiveFile>();
 
-  constructor(readonly zip: JSZip, private readonly gameRoot: string, private readonly log: Log) {}
+  constructor(private readonly gameRoot: string, private readonly log: Log) {}
+
+  get files(): ArchiveFile[] {
+    return [...this.entries.values()];
+  }
 
   /** `from` names where a project or pack file came from, for the collision warning. */
   write(path: string, content: string | Uint8Array, from?: string): void {
@@ -28,6 +35,12 @@ export class GameArchive {
     }
     if (from !== undefined) this.sources.set(path, from);
     const extension = path.slice(path.lastIndexOf('.') + 1).toLowerCase();
-    this.zip.file(this.gameRoot + path, content, storedExtensions.has(extension) ? { compression: 'STORE' } : {});
+    const file = this.gameRoot + path;
+    // The later file takes the earlier one's place.
+    this.entries.set(file, {
+      path: file,
+      content: typeof content === 'string' ? encoder.encode(content) : content,
+      store: storedExtensions.has(extension),
+    });
   }
 }

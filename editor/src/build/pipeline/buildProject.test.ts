@@ -8,6 +8,7 @@ import type { BuildLogRecord, BuildRequest, BuildResources } from '../buildTypes
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { assembleGame, buildProject } from './buildProject';
+import { pageTools } from '../tools/pageTools';
 import { backendSource } from './sources';
 import { bytes, fixtureProject, memorySource, registry, scene, splashResources, text, type Files } from './testing/memoryProject';
 
@@ -238,8 +239,8 @@ describe('failures and warnings', () => {
       expect(run.result).toEqual({ ok: false, error });
       expect(run.logs.slice(-2).map((r) => [r.level, r.message])).toEqual([['step', `── Packaging standalone ${platform} shell ──`], ['error', error]]);
     }
-    const zip = await assembleGame({ targetId: 'standalone-mac', projectName: 'Demo', source: memorySource(fixtureProject()), resources }, () => {}, () => {});
-    const names = Object.keys(zip.files).filter((name) => !zip.files[name]!.dir);
+    const request = { targetId: 'standalone-mac', projectName: 'Demo', source: memorySource(fixtureProject()), resources } as const;
+    const names = (await assembleGame(request, pageTools, () => {}, () => {})).files.map((file) => file.path);
     expect(names).toContain('game/index.html');
     expect(names).toContain('game/assets/scenes/main_menu.js');
     expect(names.every((name) => name.startsWith('game/'))).toBe(true);

@@ -1,8 +1,8 @@
 // The build: reads a project, compiles its scenes, fills the runtime templates and returns the
 // whole game as one zip archive, reporting a log and a percentage on the way. It runs in the
 // editor and in Node (the command line), so nothing here touches the page at load time.
-import type JSZip from 'jszip';
-import type { BuildRequest, BuildResult, BuildSource } from '../buildTypes';
+import type { BuildRequest, BuildResult, BuildSource, BuildTools } from '../buildTypes';
+import { writeZip } from '../archive/writeZip';
 import { readEnabledModules } from '../../project/settings/modules';
 import type { TextStyle } from '../../scene/compiler/sceneBuilder';
 import { assetManifest } from '../game/buildEntries';
@@ -54,8 +54,14 @@ export async function buildProject(request: BuildRequest): Promise<BuildResult> 
   }
 }
 
+/** The tools the request brings, or the page's. */
+async function toolsOf(request: BuildRequest): Promise<BuildTools> {
+  return request.tools ?? (await import('../tools/pageTools')).pageTools;
+}
+
 async function runBuild(request: BuildRequest, log: Log, progress: (percent: number) => void): Promise<BuildResult> {
-  const zip = await assembleGame(request, log, progress);
+  const tools = await toolsOf(request);
+  const archive = await assembleGame(request, tools, log, progress);
 
   const shell = standaloneShells[request.targetId];
   if (shell) {
@@ -65,13 +71,9 @@ async function runBuild(request: BuildRequest, log: Log, progress: (percent: num
   }
 
   log('step', '── Compressing ──');
-  // Generating bytes and wrapping them takes about half the time of JSZip's own blob output. A
-  // preview is unpacked at once, so compressing it would only cost time.
-  const bytes = await zip.generateAsync(
-    { type: 'uint8array', compression: request.previewMode ? 'STORE' : 'DEFLATE', compressionOptions: { level: 6 } },
-    (metadata) => progress(80 + Math.floor(metadata.percent * 0.19)),
-  );
-  const blob = new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/zip' });
+  // A preview is unpacked at once, so compressing it would only cost time.
+  const files = request.previewMode ? archive.files.map((file) => ({ ...file, store: true })) : archive.files;
+  const blob = await writeZip(files, tools, (done) => progress(80 + Math.floor(done * 100 * 0.19)));
   log('success', `Build complete - ${(blob.size / 1024).toFixed(1)} KB`);
   progress(100);
   return { ok: true, blob };
@@ -82,7 +84,9 @@ async function runBuild(request: BuildRequest, log: Log, progress: (percent: num
  * under "game/" for the standalone targets. Throws on failure (a BuildStop when it logged the
  * error line itself).
  */
-export async function assembleGame(request: BuildRequest, log: Log, progress: (percent: number) => void): Promise<JSZip> {
+export async function assembleGame(
+  request: BuildRequest, tools: BuildTools, log: Log, progress: (percent: number) => void,
+): Promise<GameArchive> {
   const templates = templateSetFor(request.targetId);
   log('step', '── Initialising build ──');
   log('info', `Target:  ${request.targetId}`);
@@ -128,12 +132,11 @@ export async function assembleGame(request: BuildRequest, log: Log, progress: (p
   const fontFaces = fontFaceRules(entries);
   progress(50);
 
-  const { default: JSZipClass } = await import('jszip');
-  const zip: JSZip = new JSZipClass();
-  const archive = new GameArchive(zip, request.targetId === 'html-basic' ? '' : 'game/', log);
+  const archive = new GameArchive(request.targetId === 'html-basic' ? '' : 'game/', log);
+  const minifier = minify ? tools.minifyScript : null;
 
   log('step', '── Copying assets ──');
-  const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minify }, log);
+  const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minifier }, log);
 
   const startName = request.startSceneOverride || read<unknown>('build.startScene', '');
   if (typeof startName !== 'string' || !startName.trim()) {
@@ -148,10 +151,10 @@ export async function assembleGame(request: BuildRequest, log: Log, progress: (p
 
   log('step', '── Processing templates ──');
   const values = templateValues({ read, modules, manifest, characters, variables, fontFaces, textStyles, boot, startKey });
-  await writeTemplates(archive, templates, values, modules, minify, log);
+  await writeTemplates(archive, templates, values, modules, minifier, log);
 
   archive.write('meta.json', JSON.stringify(buildMeta(read, new Date()), null, 2));
   log('info', 'meta.json ✓');
   progress(80);
-  return zip;
+  return archive;
 }

@@ -6,13 +6,14 @@ import { keyFromPath } from '../../scene/compiler/emit';
 import { normalisePath, outputPathOf, type BuildEntry } from '../game/buildEntries';
 import { characterKey, gameCharacter } from '../game/characters';
 import type { Modules } from '../game/placeholders';
-import { minifyScript } from '../templates/minify';
+import { minifyOrKeep, type ScriptMinifier } from '../templates/minify';
 import { BuildStop, isObject, messageOf, type GameArchive, type Log } from './buildContext';
 
 export interface CopyOptions {
   modules: Modules;
   styles: TextStyle[];
-  minify: boolean;
+  /** Null when the build does not minify. */
+  minifier: ScriptMinifier | null;
 }
 
 export interface CopiedAssets {
@@ -82,7 +83,7 @@ export async function copyAssets(entries: readonly BuildEntry[], archive: GameAr
       // A scene that does not parse never registers in the game; say so rather than ship it silently.
       if (problem) log('warn', `${name} - the scene script does not parse (${problem}); the scene will not load`);
       // Minifying a broken scene would only fail; any other minifier failure leaves the text as it is.
-      const output = options.minify && !problem ? (await minifyScript(code)).code : code;
+      const output = options.minifier && !problem ? (await minifyOrKeep(options.minifier, code)).code : code;
       archive.write(outputPathOf(entry, sceneKeyOfEntry)!, output, entry.source);
       if (!compiledKeys.includes(key)) compiledKeys.push(key);
       log('info', `${name} → assets/scenes/${key}.js`);

@@ -5,6 +5,7 @@ import {
   escapeHtml, importMap, jsStringBody, moduleScriptTags, sceneList, sceneRegistry, type Modules,
 } from '../game/placeholders';
 import { fillTemplate, type TemplateValues } from '../templates/fillTemplate';
+import type { ScriptMinifier } from '../templates/minify';
 import { templateOutputs, type TemplateOutput, type TemplateSet } from '../templates/templateSet';
 import type { GameArchive, Log } from './buildContext';
 
@@ -78,10 +79,10 @@ const moduleLines = {
 
 /** Fills and writes every template the modules call for, each followed by its log line. */
 export async function writeTemplates(
-  archive: GameArchive, templates: TemplateSet, values: Record<string, TemplateValues>, modules: Modules, minify: boolean, log: Log,
+  archive: GameArchive, templates: TemplateSet, values: Record<string, TemplateValues>, modules: Modules, minifier: ScriptMinifier | null, log: Log,
 ): Promise<void> {
   const write = async (output: TemplateOutput) => {
-    archive.write(output.path, await fillTemplate(templates, output.template, values[output.template] ?? {}, minify));
+    archive.write(output.path, await fillTemplate(templates, output.template, values[output.template] ?? {}, minifier));
   };
   for (const [i, output] of templateOutputs.entries()) {
     if (output.when === 'always' || (output.when === 'narrative' && modules.narrative)) {

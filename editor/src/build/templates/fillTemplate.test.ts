@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fillTemplate, substitute } from './fillTemplate';
+import { pageTools } from '../tools/pageTools';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -18,7 +19,7 @@ describe('filling a template', () => {
     [{ 'a.js': '', 'c.css': '' }, 'Template "b.js" not found. Available templates: a.js, c.css'],
     [{}, 'Template "b.js" not found. Available templates: (none)'],
   ])('a missing template is an error naming what there is', async (templates, message) => {
-    await expect(fillTemplate(templates, 'b.js', {}, false)).rejects.toThrow(message);
+    await expect(fillTemplate(templates, 'b.js', {}, null)).rejects.toThrow(message);
   });
 
   it.each([
@@ -28,7 +29,7 @@ describe('filling a template', () => {
     // Module templates are minified as modules: top-level names are local and may go.
     ['particleEngine.js', 'function hidden() { return 1; } export const y = hidden();', 'export const y=1;'],
   ])('minifies %s as its kind', async (name, text, expected) => {
-    expect(await fillTemplate({ [name]: text }, name, {}, true)).toBe(expected);
-    expect(await fillTemplate({ [name]: text }, name, {}, false)).toBe(text);
+    expect(await fillTemplate({ [name]: text }, name, {}, pageTools.minifyScript)).toBe(expected);
+    expect(await fillTemplate({ [name]: text }, name, {}, null)).toBe(text);
   });
 });

@@ -1,4 +1,4 @@
-import { minifyCss, minifyScript } from './minify';
+import { minifyCss, minifyOrKeep, type ScriptMinifier } from './minify';
 import { outputOf, type TemplateSet } from './templateSet';
 
 const placeholder = /@@([A-Z0-9_]+)@@/g;
@@ -22,14 +22,14 @@ export function substitute(set: TemplateSet, name: string, values: TemplateValue
 }
 
 /**
- * Fills a template and, when asked, minifies it as its output table says: scripts and modules
- * with Terser (left as they are when Terser fails), style sheets with the CSS minifier.
+ * Fills a template and, given a minifier, minifies it as its output table says: scripts and
+ * modules with that minifier (left as they are when it fails), style sheets with the CSS minifier.
  */
-export async function fillTemplate(set: TemplateSet, name: string, values: TemplateValues, minify: boolean): Promise<string> {
+export async function fillTemplate(set: TemplateSet, name: string, values: TemplateValues, minifier: ScriptMinifier | null): Promise<string> {
   const text = substitute(set, name, values);
-  if (!minify) return text;
+  if (!minifier) return text;
   const kind = outputOf(name)?.minifyAs ?? (name.endsWith('.js') ? 'script' : name.endsWith('.css') ? 'style' : 'none');
   if (kind === 'style') return minifyCss(text);
-  if (kind === 'script' || kind === 'module') return (await minifyScript(text, kind === 'module')).code;
+  if (kind === 'script' || kind === 'module') return (await minifyOrKeep(minifier, text, kind === 'module')).code;
   return text;
 }

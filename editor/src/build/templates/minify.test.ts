@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { minifyCss, minifyScript } from './minify';
+import { minifyCss } from './minify';
 
 describe('minifiers', () => {
   it.each([
@@ -12,11 +12,5 @@ describe('minifiers', () => {
     ['white space runs', '  a\n\tb   c  ', 'a b c'],
   ])('CSS: %s', (_name, css, expected) => {
     expect(minifyCss(css)).toBe(expected);
-  });
-
-  it('gives back a script Terser cannot read unchanged, with the reason', async () => {
-    const result = await minifyScript('const = 1;');
-    expect(result.code).toBe('const = 1;');
-    expect(result.error).toMatch(/line 1/);
   });
 });

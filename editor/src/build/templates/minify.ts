@@ -1,5 +1,8 @@
-// Minifiers for the files a production build writes. Terser is loaded on first use so the editor's
-// first screen does not carry it.
+// Minifying what a production build writes: scripts with the minifier of the build's tools,
+// style sheets here.
+import type { BuildTools } from '../buildTypes';
+
+export type ScriptMinifier = BuildTools['minifyScript'];
 
 export interface MinifiedScript {
   code: string;
@@ -7,49 +10,12 @@ export interface MinifiedScript {
   error: string | null;
 }
 
-function describeError(error: unknown): string {
-  const e = error as { message?: string; line?: number; col?: number };
-  const where = typeof e?.line === 'number' ? ` (line ${e.line}, column ${(e.col ?? 0) + 1})` : '';
-  return `${e?.message ?? String(error)}${where}`;
-}
-
-// Most runtime files and scenes are the same from build to build and Terser takes seconds over
-// them (the revealer alone about three), so results are kept for the next build, up to a total
-// amount of source text; the least recently used go first.
-const cacheLimit = 16_000_000;
-const cache = new Map<string, Promise<MinifiedScript>>();
-let cachedText = 0;
-
-/**
- * Compression and mangling with Terser's defaults otherwise, so the top-level names of classic
- * scripts survive and stay callable from scene code; modules are minified in module mode.
- */
-export function minifyScript(code: string, asModule = false): Promise<MinifiedScript> {
-  const key = `${asModule ? 'module' : 'script'}:${code}`;
-  const cached = cache.get(key);
-  if (cached) {
-    cache.delete(key);
-    cache.set(key, cached);
-    return cached;
-  }
-  const result = runTerser(code, asModule);
-  cache.set(key, result);
-  cachedText += key.length;
-  for (const oldest of cache.keys()) {
-    if (cachedText <= cacheLimit || oldest === key) break;
-    cache.delete(oldest);
-    cachedText -= oldest.length;
-  }
-  return result;
-}
-
-async function runTerser(code: string, asModule: boolean): Promise<MinifiedScript> {
+/** A script minified, or as it was when the minifier fails: a failed minification is never an error. */
+export async function minifyOrKeep(minifier: ScriptMinifier, code: string, asModule = false): Promise<MinifiedScript> {
   try {
-    const { minify } = await import('terser');
-    const result = await minify(code, { compress: true, mangle: true, module: asModule });
-    return result.code === undefined ? { code, error: 'no output' } : { code: result.code, error: null };
+    return { code: await minifier(code, asModule), error: null };
   } catch (error) {
-    return { code, error: describeError(error) };
+    return { code, error: error instanceof Error ? error.message : String(error) };
   }
 }
 

@@ -1,0 +1,54 @@
+import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import JSZip from 'jszip';
+import { afterAll, describe, expect, it } from 'vitest';
+import { createNodeTools } from '../../../../scripts/cli/nodeTools';
+import { pageTools } from '../tools/pageTools';
+import { writeZip, type ArchiveFile } from './writeZip';
+
+const encode = (text: string) => new TextEncoder().encode(text);
+// Bytes no compressor can shrink.
+const noise = (size: number) => new Uint8Array(randomBytes(size));
+
+const files: ArchiveFile[] = [
+  { path: 'index.html', content: encode('<p>hello</p>'.repeat(200)), store: false },
+  { path: 'assets/images/Ünïcode name.png', content: noise(5000), store: true },
+  { path: 'assets/data/blob.bin', content: noise(3000), store: false },
+  { path: 'empty.txt', content: new Uint8Array(), store: false },
+];
+
+// The command line's tools write the archive straight to its file.
+const archiveFile = join(tmpdir(), `ostrel-zip-${process.pid}.zip`);
+afterAll(() => rmSync(archiveFile, { force: true }));
+
+describe.each([
+  ['page', pageTools],
+  ['node', createNodeTools()],
+  ['node (to a file)', createNodeTools(archiveFile)],
+] as const)('a zip written with the %s tools', (_name, tools) => {
+  it('reads back whole, in order, stored or deflated as fits, and passes zip\'s own test', async () => {
+    const progress: number[] = [];
+    const blob = await writeZip(files, tools, (done) => progress.push(done));
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    const zip = await JSZip.loadAsync(bytes);
+    expect(Object.keys(zip.files)).toEqual(files.map((file) => file.path));
+    for (const file of files) expect(await zip.file(file.path)!.async('uint8array')).toEqual(file.content);
+    // Text shrinks; media and what DEFLATE cannot shrink are stored.
+    expect(blob.size).toBeLessThan(5000 + 3000 + 1000);
+    expect(progress.at(-1)).toBe(1);
+
+    const dir = mkdtempSync(join(tmpdir(), 'ostrel-zip-'));
+    try {
+      writeFileSync(join(dir, 'game.zip'), bytes);
+      const zipFile = join(dir, 'game.zip');
+      expect(execFileSync('unzip', ['-t', zipFile], { encoding: 'utf8' })).toMatch(/No errors detected/);
+      const methods = execFileSync('unzip', ['-v', zipFile], { encoding: 'utf8' }).match(/\b(Stored|Defl:\w)\b/g);
+      expect(methods).toEqual(['Defl:N', 'Stored', 'Stored', 'Stored']);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
