@@ -1,6 +1,5 @@
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
-import JSZip from 'jszip';
 import type { Plugin } from 'vite';
 
 /**
@@ -40,6 +39,8 @@ export function splashFolders(root: string): string[] {
 
 /** Zips one template folder; entry names are the paths below it, "/"-separated. */
 export async function zipTemplate(folder: string): Promise<Uint8Array> {
+  // Loaded on first use: most command-line builds need no pack.
+  const { default: JSZip } = await import('jszip');
   const zip = new JSZip();
   // A fixed date keeps the archive identical from build to build.
   const date = new Date(Date.UTC(2024, 0, 1));

@@ -3,6 +3,7 @@ import { dirname, join } from 'node:path';
 import JSZip from 'jszip';
 import { describe, expect, it } from 'vitest';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
+import { pageTools } from '../../editor/src/build/tools/pageTools';
 import { fixtureProject, memorySource, registry, scene, splashResources } from '../../editor/src/build/pipeline/testing/memoryProject';
 import { serveSources } from '../support/serve';
 import { openModulePage, useChromiumSession } from '../support/session';
@@ -21,7 +22,7 @@ async function buildIntoFolder(minify: boolean, dir: string): Promise<void> {
   files['assets/scenes/2nd Act.oxsc'] = scene('onMounted2() {},', [{ props: { content: 'Act two begins' } }]);
   files['assets/scenes/Level-2.oxsc'] = scene();
   files['file-metas.json'] = registry(Object.keys(files).filter((path) => path.startsWith('assets/')), ['assets/notes.txt']);
-  const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources: await splashResources() });
+  const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources: await splashResources() }, pageTools);
   if (!result.ok) throw new Error(result.error);
   const zip = await JSZip.loadAsync(await result.blob.arrayBuffer());
   for (const file of Object.values(zip.files)) {
@@ -86,7 +87,7 @@ describe('the build in Chromium, reading a folder handle', () => {
     const page = await openModulePage(session, 'build');
     try {
       const outcome = await page.evaluate(async (options) => {
-        const { buildProject, fixtureProject, JSZip } = window.buildModules;
+        const { buildProject, fixtureProject, JSZip, pageTools } = window.buildModules;
         const opfs = await navigator.storage.getDirectory();
         await opfs.removeEntry('project', { recursive: true }).catch(() => {});
         const root = await opfs.getDirectoryHandle('project', { create: true });
@@ -102,7 +103,7 @@ describe('the build in Chromium, reading a folder handle', () => {
           await writable.close();
         }
         const logs: string[] = [];
-        const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', projectDir: root, ...options, onLog: (r) => logs.push(`${r.level}: ${r.message}`) });
+        const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', projectDir: root, ...options, onLog: (r) => logs.push(`${r.level}: ${r.message}`) }, pageTools);
         if (!result.ok) return { error: result.error, logs };
         const zip = await JSZip.loadAsync(result.blob);
         return {

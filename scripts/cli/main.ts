@@ -152,14 +152,14 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   const outDir = options.outDir;
   try {
     if (outDir !== undefined) {
-      const result = await buildProject({ ...request, tools: createNodeTools() });
+      const result = await buildProject(request, createNodeTools());
       printer.finish();
       if (!result.ok) return fail(result.error);
       const count = await unpackArchive(new Uint8Array(await result.blob.arrayBuffer()), outDir);
       context.stdout.write(`Unpacked ${count} files into ${outDir}\n`);
     } else {
       // The archive goes straight to a file beside the output, which it replaces once built.
-      const result = await writeArchive(output, (scratch) => buildProject({ ...request, tools: createNodeTools(scratch) }));
+      const result = await writeArchive(output, (scratch) => buildProject(request, createNodeTools(scratch)));
       printer.finish();
       if (!result.ok) return fail(result.error);
       context.stdout.write(`Wrote ${output}\n`);

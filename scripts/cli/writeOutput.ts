@@ -1,6 +1,5 @@
 import { lstat, mkdir, readdir, readFile, realpath, rename, rm, stat, writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve, sep } from 'node:path';
-import JSZip from 'jszip';
 import { parsePath } from '../../editor/src/project/paths';
 
 /** Output that the command refuses to write; the message is meant for the user. */
@@ -99,6 +98,8 @@ export async function checkOutputFolder(folder: string, archiveRootNames: Iterab
  * outside the folder is refused.
  */
 export async function unpackArchive(bytes: Uint8Array, folder: string): Promise<number> {
+  // Loaded here: writing an archive, the common case, never needs it.
+  const { default: JSZip } = await import('jszip');
   const zip = await JSZip.loadAsync(bytes);
   const files = Object.values(zip.files).filter((entry) => !entry.dir);
   const paths = files.map((entry) => parsePath(entry.name));

@@ -84,8 +84,6 @@ export interface BuildRequest {
   /** Scene name to start with instead of the project's start scene. */
   startSceneOverride?: string;
   includeSplashScreens?: boolean;
-  /** Defaults to the page's tools, loaded on first use. */
-  tools?: BuildTools;
 }
 
 /** Failures come back as results; a build never throws at its caller. */

@@ -35,7 +35,7 @@ async function build(files: Files, request: Partial<BuildRequest> = {}): Promise
   const result = await buildProject({
     targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources,
     onLog: (record) => logs.push(record), onProgress: (percent) => progress.push(percent), ...request,
-  });
+  }, pageTools);
   if (!result.ok) return { result, logs, progress, files: {}, zip: null, raw: null };
   const raw = new Uint8Array(await result.blob.arrayBuffer());
   const zip = await JSZip.loadAsync(raw);
@@ -401,7 +401,7 @@ describe('reading through a storage back-end', () => {
     expect(await backend.openProject(folder)).toBe(true);
     const direct = await build(fixtureProject(), { previewMode: true });
     const logs: BuildLogRecord[] = [];
-    const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', backend, resources, previewMode: true, onLog: (r) => logs.push(r) });
+    const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', backend, resources, previewMode: true, onLog: (r) => logs.push(r) }, pageTools);
     expect(result.ok).toBe(true);
     const zip = await JSZip.loadAsync(await (result as { blob: Blob }).blob.arrayBuffer());
     expect(Object.keys(zip.files).filter((n) => !zip.files[n]!.dir).sort()).toEqual(Object.keys(direct.files).sort());

@@ -37,7 +37,8 @@ async function readJson(source: BuildSource, name: string): Promise<unknown> {
   }
 }
 
-export async function buildProject(request: BuildRequest): Promise<BuildResult> {
+/** Builds with the tools of where it runs (the page's or the command line's). */
+export async function buildProject(request: BuildRequest, tools: BuildTools): Promise<BuildResult> {
   const log: Log = (level, message) => request.onLog?.({ level, message, time: Date.now() });
   let lastProgress = -1;
   const progress = (percent: number) => {
@@ -46,7 +47,7 @@ export async function buildProject(request: BuildRequest): Promise<BuildResult> 
     request.onProgress?.(percent);
   };
   try {
-    return await runBuild(request, log, progress);
+    return await runBuild(request, tools, log, progress);
   } catch (error) {
     const message = messageOf(error);
     if (!(error instanceof BuildStop)) log('error', `Build failed: ${message}`);
@@ -54,13 +55,7 @@ export async function buildProject(request: BuildRequest): Promise<BuildResult> 
   }
 }
 
-/** The tools the request brings, or the page's. */
-async function toolsOf(request: BuildRequest): Promise<BuildTools> {
-  return request.tools ?? (await import('../tools/pageTools')).pageTools;
-}
-
-async function runBuild(request: BuildRequest, log: Log, progress: (percent: number) => void): Promise<BuildResult> {
-  const tools = await toolsOf(request);
+async function runBuild(request: BuildRequest, tools: BuildTools, log: Log, progress: (percent: number) => void): Promise<BuildResult> {
   const archive = await assembleGame(request, tools, log, progress);
 
   const shell = standaloneShells[request.targetId];

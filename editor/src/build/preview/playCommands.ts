@@ -57,7 +57,7 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
     const backend = project.backend;
     const title = project.projectName || defaultGameTitle;
     // The build and its compilers load with the first preview, not with the editor.
-    const { buildProject } = await import('../pipeline/buildProject');
+    const [{ buildProject }, { pageTools }] = await Promise.all([import('../pipeline/buildProject'), import('../tools/pageTools')]);
     const result = await buildProject({
       targetId: 'html-basic',
       previewMode: true,
@@ -67,7 +67,7 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
       projectName: title,
       startSceneOverride,
       includeSplashScreens: command === 'fromStart',
-    });
+    }, pageTools);
     if (!result.ok) throw new Error(result.error || t('preview.buildFailed'));
     mark('built');
     await useGamePreview().play(result.blob, {
