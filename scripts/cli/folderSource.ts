@@ -25,7 +25,7 @@ export async function folderSource(folder: string, onRefused: RefusalListener = 
     }
     let real: string;
     try {
-      real = realpathSync(join(root, ...path));
+      real = realpathSync.native(join(root, ...path));
     } catch {
       return null; // missing: the build reports it in its own words
     }

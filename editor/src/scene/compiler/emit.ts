@@ -50,7 +50,12 @@ export function handlerCall(reference: unknown, before: string[] = [], after: st
   return `this.${handler.name}?.(${args.join(', ')})`;
 }
 
+// Numbers and quoted strings without escapes, the arguments handlers mostly get, need no parser.
+const plainArgument = String.raw`(?:-?(?:0|[1-9]\d*)(?:\.\d+)?|"[^"\\\r\n]*"|'[^'\\\r\n]*')`;
+const plainArguments = new RegExp(String.raw`^\s*${plainArgument}(?:\s*,\s*${plainArgument})*\s*$`);
+
 function isArgumentList(args: string): boolean {
+  if (plainArguments.test(args)) return true;
   const text = `f(${args})`;
   try {
     const node = parseExpressionAt(text, 0, { ecmaVersion: 'latest' });
