@@ -81,8 +81,11 @@ describe('games built by the command line, in Chromium', () => {
 
   it('minifies the production build only', () => {
     const scene = (variant: string) => readFileSync(join(gamesDir, variant, 'assets/scenes/title_screen.js'), 'utf8');
-    expect(scene('prod').split('\n').length).toBeLessThan(5);
-    expect(scene('dev')).toContain('\n\t');
+    // Comments and locals go; the scene's style text keeps its own lines either way.
+    for (const text of ['RENDER', 'const root =']) {
+      expect(scene('dev')).toContain(text);
+      expect(scene('prod')).not.toContain(text);
+    }
     expect(readFileSync(join(gamesDir, 'prod/assets/chapters/intro.oxcp'))).toEqual(readFileSync(join(fixture, 'assets/chapters/Intro.oxcp')));
   });
 });

@@ -24,7 +24,7 @@ export async function serveSources(): Promise<{ url: string; close(): Promise<vo
     logLevel: 'silent',
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
     // Pre-bundle the CommonJS libraries up front; a late discovery would reload the page mid-test.
-    optimizeDeps: { include: ['jszip', 'terser', 'isomorphic-git', 'buffer'], noDiscovery: true },
+    optimizeDeps: { include: ['jszip', 'terser', 'crc-32', 'isomorphic-git', 'buffer'], noDiscovery: true },
   });
   await server.listen();
   const url = server.resolvedUrls?.local[0];

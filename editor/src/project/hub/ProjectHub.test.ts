@@ -1,0 +1,36 @@
+// @vitest-environment happy-dom
+import { flushPromises, mount } from '@vue/test-utils';
+import { createPinia, setActivePinia } from 'pinia';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { createShellI18n } from '../../shell/i18n';
+import type { HubProject } from './hubProjects';
+import ProjectHub from './ProjectHub.vue';
+
+const listing = vi.hoisted(() => ({ resolve: (_projects: unknown[]) => {} }));
+vi.mock('./hubProjects', async (original) => ({
+  ...(await original<typeof import('./hubProjects')>()),
+  listHubProjects: () => new Promise((resolve) => (listing.resolve = resolve)),
+  projectIconUrl: async () => null,
+  folderMissing: async () => false,
+}));
+
+const project: HubProject = { id: 'p1', name: 'Lantern', path: 'Lantern', modified: 0, source: 'browser' };
+
+beforeEach(() => setActivePinia(createPinia()));
+
+const selectedTab = (wrapper: ReturnType<typeof mount>) => wrapper.get('[role="tab"][aria-selected="true"]').text();
+
+describe('the hub tabs', () => {
+  it.each([
+    ['turns to My Projects once it has listed some', null, 'My Projects'],
+    // A listing that arrives late must not take the user away from the tab they picked.
+    ['keeps the tab the user picked before the listing arrived', 'Templates', 'Templates'],
+  ])('%s', async (_name, picked, expected) => {
+    const wrapper = mount(ProjectHub, { global: { plugins: [createPinia(), createShellI18n()] }, attachTo: document.body });
+    if (picked) await wrapper.findAll('[role="tab"]').find((tab) => tab.text() === picked)!.trigger('click');
+    listing.resolve([project]);
+    await flushPromises();
+    expect(selectedTab(wrapper)).toBe(expected);
+    wrapper.unmount();
+  });
+});
