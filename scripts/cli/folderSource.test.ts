@@ -29,6 +29,10 @@ describe('folderSource', () => {
     expect(await source.readBytes(['assets', 'alias.png'])).toEqual(Uint8Array.of(1, 2, 3));
     expect(await source.readBytes(['assets', 'gone.png'])).toBeNull();
     expect(await source.readText(['assets'])).toBeNull();
+    // Files to copy are checked now and read when the archive is written.
+    expect(await source.fileToCopy!(['assets', 'alias.png'])).toMatchObject({ path: join(project, 'assets', 'images', 'Red Dot.png'), length: 3 });
+    expect(await source.fileToCopy!(['assets', 'gone.png'])).toBeNull();
+    expect(await source.fileToCopy!(['assets'])).toBeNull();
   });
 
   it.each([
@@ -45,7 +49,8 @@ describe('folderSource', () => {
     const source = await folderSource(project, (_, why) => refusals.push(why));
     expect(await source.readBytes(path)).toBeNull();
     expect(await source.readText(path)).toBeNull();
-    expect(refusals).toHaveLength(2);
+    expect(await source.fileToCopy!(path)).toBeNull();
+    expect(refusals).toHaveLength(3);
     expect(refusals[0]).toContain(reason);
   });
 

@@ -1,8 +1,9 @@
-import { readFileSync, realpathSync } from 'node:fs';
+import { accessSync, constants, readFileSync, realpathSync, statSync } from 'node:fs';
 import { realpath } from 'node:fs/promises';
 import { join, sep } from 'node:path';
 import type { BuildSource } from '../../editor/src/build/buildTypes';
 import { componentProblem, joinPath, type ProjectPath } from '../../editor/src/project/paths';
+import { DiskFile } from './diskFile';
 
 /** Called for a path the source refused to read, with the reason, so the user learns why. */
 export type RefusalListener = (path: string, reason: string) => void;
@@ -55,6 +56,18 @@ export async function folderSource(folder: string, onRefused: RefusalListener = 
       return bytes && decoder.decode(bytes);
     },
     readBytes: async (path) => readBytes(path),
+    // The file is checked now and copied, piece by piece, when the archive is written.
+    fileToCopy: async (path) => {
+      const file = resolveInside(path);
+      if (!file) return null;
+      try {
+        accessSync(file, constants.R_OK);
+        const info = statSync(file);
+        return info.isFile() ? new DiskFile(file, info.size) : null;
+      } catch {
+        return null;
+      }
+    },
   };
 }
 

@@ -1,11 +1,11 @@
 // The build's tools under Node: the native oxc minifier and zlib, far faster than Terser and
 // compression in JavaScript (a 200-scene project minifies in a fraction of a second instead of
-// several seconds), and an archive written straight to its file instead of being copied into
-// memory twice more.
-import { openAsBlob } from 'node:fs';
-import { open } from 'node:fs/promises';
+// several seconds), and an archive written straight to its file, with the project's media copied
+// into it from their own files instead of passing through memory.
+import { closeSync, openAsBlob, openSync, readFileSync, writeSync, writevSync } from 'node:fs';
 import { crc32, deflateRawSync } from 'node:zlib';
-import type { BuildTools } from '../../editor/src/build/buildTypes';
+import type { BuildTools, FileContent } from '../../editor/src/build/buildTypes';
+import { DiskFile, eachPiece } from './diskFile';
 
 type OxcMinify = typeof import('oxc-minify');
 let oxc: Promise<OxcMinify> | null = null;
@@ -26,25 +26,70 @@ async function minifyScript(code: string, asModule: boolean): Promise<string> {
 /** Batches under the system's limit of buffers per write. */
 const writeBatch = 1024;
 
-async function writeParts(file: string, parts: readonly Uint8Array[]): Promise<void> {
-  const handle = await open(file, 'w');
-  try {
-    for (let start = 0; start < parts.length; start += writeBatch) {
-      const batch = parts.slice(start, start + writeBatch);
-      let written = (await handle.writev(batch)).bytesWritten;
-      // A short write leaves the rest of the batch to write piece by piece.
-      for (const part of batch) {
-        if (written >= part.length) {
-          written -= part.length;
-          continue;
-        }
-        for (let offset = written; offset < part.length;) offset += (await handle.write(part, offset)).bytesWritten;
-        written = 0;
-      }
+/** Writes the buffers whole, one system call for the lot unless it comes back short. */
+function writeAll(fd: number, buffers: readonly Uint8Array[]): void {
+  let written = buffers.length ? writevSync(fd, buffers) : 0;
+  for (const buffer of buffers) {
+    if (written >= buffer.length) {
+      written -= buffer.length;
+      continue;
     }
-  } finally {
-    await handle.close();
+    for (let offset = written; offset < buffer.length;) offset += writeSync(fd, buffer, offset);
+    written = 0;
   }
+}
+
+const changed = (file: DiskFile) => new Error(`"${file.path}" changed while the game was being built`);
+
+/** The checksum of bytes or of a file to copy, which keeps it to check the copy against. */
+function checksum(content: FileContent): number {
+  if (content instanceof Uint8Array) return crc32(content);
+  const file = content as DiskFile;
+  let crc = 0;
+  eachPiece(file, (bytes) => (crc = crc32(bytes, crc)));
+  file.crc = crc;
+  return crc;
+}
+
+/** Writes the archive's parts to `path`, copying each project file straight from its own. */
+function writeParts(path: string, parts: readonly FileContent[]): void {
+  const fd = openSync(path, 'w');
+  try {
+    let batch: Uint8Array[] = [];
+    const flush = () => {
+      writeAll(fd, batch);
+      batch = [];
+    };
+    for (const part of parts) {
+      if (part instanceof Uint8Array) {
+        batch.push(part);
+        if (batch.length === writeBatch) flush();
+        continue;
+      }
+      flush();
+      const file = part as DiskFile;
+      let crc = 0;
+      eachPiece(file, (bytes) => {
+        crc = crc32(bytes, crc);
+        writeAll(fd, [bytes]);
+      });
+      if (crc !== file.crc) throw changed(file);
+    }
+    flush();
+  } finally {
+    closeSync(fd);
+  }
+}
+
+/** The parts as bytes in memory; files to copy are read whole and checked. */
+function inMemory(parts: readonly FileContent[]): Uint8Array<ArrayBuffer>[] {
+  return parts.map((part) => {
+    if (part instanceof Uint8Array) return part as Uint8Array<ArrayBuffer>;
+    const file = part as DiskFile;
+    const bytes = readFileSync(file.path);
+    if (bytes.length !== file.length || crc32(bytes) !== file.crc) throw changed(file);
+    return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) as Uint8Array<ArrayBuffer>;
+  });
 }
 
 /**
@@ -54,12 +99,12 @@ async function writeParts(file: string, parts: readonly Uint8Array[]): Promise<v
 export function createNodeTools(archiveFile?: string): BuildTools {
   return {
     minifyScript,
-    crc32: (bytes) => crc32(bytes),
+    crc32: checksum,
     // Synchronous: on the libuv pool the hand-offs cost more than the compression of a game's files.
     deflateRaw: async (bytes) => deflateRawSync(bytes, { level: 6 }),
     async archiveBlob(parts) {
-      if (!archiveFile) return new Blob(parts as Uint8Array<ArrayBuffer>[], { type: 'application/zip' });
-      await writeParts(archiveFile, parts);
+      if (!archiveFile) return new Blob(inMemory(parts), { type: 'application/zip' });
+      writeParts(archiveFile, parts);
       return openAsBlob(archiveFile, { type: 'application/zip' });
     },
   };

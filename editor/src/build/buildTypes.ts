@@ -43,7 +43,21 @@ export interface BuildLogRecord {
 export interface BuildSource {
   readText(path: ProjectPath): Promise<string | null>;
   readBytes(path: ProjectPath): Promise<Uint8Array | null>;
+  /** A file to copy into the archive as it is, without reading it now; for sources that can. */
+  fileToCopy?(path: ProjectPath): Promise<SourceFile | null>;
 }
+
+/**
+ * A project file the archive copies from where it lies when the archive is written, so a build
+ * need not hold every picture and sound in memory. Only the source that made it and the tools
+ * that write it know what it points at. Its `length` is its size in bytes, as for bytes in memory.
+ */
+export interface SourceFile {
+  readonly length: number;
+}
+
+/** A file's content as the archive takes it: bytes, or a file to copy. */
+export type FileContent = Uint8Array | SourceFile;
 
 /** What the editor itself carries for builds. */
 export interface BuildResources {
@@ -58,12 +72,12 @@ export interface BuildResources {
 export interface BuildTools {
   /** Minifies a classic script or, with `asModule`, a module; throws when it cannot. */
   minifyScript(code: string, asModule: boolean): Promise<string>;
-  /** The CRC-32 a zip entry records for these bytes. */
-  crc32(bytes: Uint8Array): number;
+  /** The CRC-32 a zip entry records for this content. */
+  crc32(content: FileContent): number;
   /** The bytes as raw DEFLATE at level 6. */
   deflateRaw(bytes: Uint8Array): Promise<Uint8Array>;
-  /** The archive the build returns, from its bytes in order (the command line writes them to its output as they are). */
-  archiveBlob(parts: readonly Uint8Array[]): Promise<Blob>;
+  /** The archive the build returns, from its parts in order (the command line writes them to its output as they are). */
+  archiveBlob(parts: readonly FileContent[]): Promise<Blob>;
 }
 
 export interface BuildRequest {

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
 import { afterAll, describe, expect, it } from 'vitest';
+import { DiskFile } from '../../../../scripts/cli/diskFile';
 import { createNodeTools } from '../../../../scripts/cli/nodeTools';
 import { pageTools } from '../tools/pageTools';
 import { writeZip, type ArchiveFile } from './writeZip';
@@ -50,5 +51,43 @@ describe.each([
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
+  });
+});
+
+describe('project files the command line copies from disk', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'ostrel-copied-'));
+  afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+  /** A file on disk as the folder source hands it out. */
+  function onDisk(name: string, content: Uint8Array): DiskFile {
+    writeFileSync(join(dir, name), content);
+    return new DiskFile(join(dir, name), content.length);
+  }
+
+  it.each([['in memory', undefined], ['to a file', join(dir, 'game.zip')]])('go into the archive whole (%s)', async (_mode, output) => {
+    // More than one read's worth, so the copy goes piece by piece.
+    const picture = noise(1_500_000);
+    const files: ArchiveFile[] = [
+      { path: 'index.html', content: encode('<p>hi</p>'), store: false },
+      { path: 'assets/images/big.png', content: onDisk('big.png', picture), store: true },
+      { path: 'assets/images/empty.png', content: onDisk('empty.png', new Uint8Array()), store: true },
+    ];
+    const zip = await JSZip.loadAsync(await (await writeZip(files, createNodeTools(output))).arrayBuffer(), { checkCRC32: true });
+    // Compared as buffers: element by element would take seconds.
+    expect(Buffer.from(await zip.file('assets/images/big.png')!.async('uint8array')).equals(picture)).toBe(true);
+    expect(await zip.file('assets/images/empty.png')!.async('uint8array')).toEqual(new Uint8Array());
+    expect(await zip.file('index.html')!.async('string')).toBe('<p>hi</p>');
+  });
+
+  it.each([
+    ['in memory', undefined, new Uint8Array(4)],
+    ['to a file', join(dir, 'changed.zip'), new Uint8Array(4)],
+    ['grown', join(dir, 'grown.zip'), new Uint8Array(9)],
+  ])('fail the build when they change before they are copied (%s)', async (_mode, output, replacement) => {
+    const file = onDisk('changing.png', Uint8Array.of(1, 2, 3, 4));
+    const tools = createNodeTools(output);
+    tools.crc32(file);
+    writeFileSync(file.path, replacement);
+    await expect(tools.archiveBlob([encode('header'), file])).rejects.toThrow('changed while the game was being built');
   });
 });

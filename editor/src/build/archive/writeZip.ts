@@ -2,12 +2,12 @@
 // native where the build runs (Node's zlib, the browser's compression streams): several times
 // faster than compressing in JavaScript.
 import { Zip, type ZipInputFile } from 'fflate';
-import type { BuildTools } from '../buildTypes';
+import type { BuildTools, FileContent } from '../buildTypes';
 
 export interface ArchiveFile {
   /** The entry's name: a relative path with "/" between folders. */
   path: string;
-  content: Uint8Array;
+  content: FileContent;
   /** Kept as it is instead of DEFLATE-compressed. */
   store: boolean;
 }
@@ -16,7 +16,7 @@ export type ZipCodec = Pick<BuildTools, 'crc32' | 'deflateRaw' | 'archiveBlob'>;
 
 /** The archive of `files` in their order; `onProgress` gets the share of bytes done, 0 to 1. */
 export async function writeZip(files: readonly ArchiveFile[], codec: ZipCodec, onProgress: (done: number) => void = () => {}): Promise<Blob> {
-  const parts: Uint8Array[] = [];
+  const parts: FileContent[] = [];
   let failure: Error | null = null;
   const zip = new Zip((error, chunk) => {
     if (error) failure ??= error;
@@ -26,20 +26,22 @@ export async function writeZip(files: readonly ArchiveFile[], codec: ZipCodec, o
   const total = files.reduce((sum, file) => sum + file.content.length, 0) || 1;
   let done = 0;
   for (const file of files) {
-    const deflated = file.store ? null : await codec.deflateRaw(file.content);
+    const { content } = file;
+    const deflated = file.store || !(content instanceof Uint8Array) ? null : await codec.deflateRaw(content);
     // What DEFLATE cannot shrink is kept as it is, as zip tools do.
-    const data = deflated && deflated.length < file.content.length ? deflated : file.content;
+    const data = deflated && deflated.length < content.length ? deflated : content;
     const entry: ZipInputFile = {
       filename: file.path,
-      size: file.content.length,
-      crc: codec.crc32(file.content),
-      compression: data === file.content ? 0 : 8,
+      size: content.length,
+      crc: codec.crc32(content),
+      compression: data === content ? 0 : 8,
       mtime,
     };
     zip.add(entry);
-    // fflate installs the entry's data handler when it is added; one chunk holds it all.
+    // fflate installs the entry's data handler when it is added; one chunk holds it all. It passes
+    // chunks through untouched, counting their length, so a file to copy travels as one too.
     entry.ondata!(null, data as Uint8Array<ArrayBuffer>, true);
-    done += file.content.length;
+    done += content.length;
     onProgress(done / total);
   }
   zip.end();

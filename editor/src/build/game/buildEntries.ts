@@ -1,5 +1,6 @@
 // The files a build takes, under the names a built game knows them by, and the game's asset manifest.
 import { splitName } from '../../project/paths';
+import type { FileContent } from '../buildTypes';
 
 /** "Main Theme.MP3" → "main_theme.mp3": lower case, spaces as "_". */
 export const normaliseName = (text: string) => text.toLowerCase().replace(/ /g, '_');
@@ -34,7 +35,8 @@ export interface BuildEntry {
   kind: EntryKind;
   /** The normalised path below the game's "assets/" folder. */
   relativePath: string;
-  content: Uint8Array;
+  /** Bytes; a file to copy only for files the build itself never reads (see `collectProjectFiles`). */
+  content: FileContent;
   /** Where the file came from, for messages: its project path or its place in a splash pack. */
   source: string;
 }
@@ -43,7 +45,7 @@ export interface BuildEntry {
  * An entry for a project file: its path without the first folder ("assets"), normalised. The
  * file name is the registry's name and lower-cased extension.
  */
-export function projectEntry(record: { path: string; name: string; extension: string }, content: Uint8Array): BuildEntry {
+export function projectEntry(record: { path: string; name: string; extension: string }, content: FileContent): BuildEntry {
   const originalName = record.extension ? `${record.name}.${record.extension}` : record.name;
   const parts = record.path.split('/');
   const below = parts.length > 1 ? parts.slice(1) : parts;

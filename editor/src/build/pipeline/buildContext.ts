@@ -1,5 +1,6 @@
 // What the steps of a build share: the log, the failure that was already reported, the archive.
 import type { ArchiveFile } from '../archive/writeZip';
+import type { FileContent } from '../buildTypes';
 import type { BuildLogLevel } from '../buildTypes';
 
 export type Log = (level: BuildLogLevel, message: string) => void;
@@ -13,6 +14,9 @@ export const isObject = (value: unknown): value is Record<string, unknown> => ty
 
 // Already compressed: DEFLATE would spend time for nothing.
 const storedExtensions = new Set(['png', 'jpg', 'jpeg', 'webp', 'mp3', 'ogg', 'm4a', 'mp4', 'webm', 'woff2', 'glb']);
+
+/** True for a file the archive stores as it is. */
+export const isCompressedMedia = (path: string) => storedExtensions.has(path.slice(path.lastIndexOf('.') + 1).toLowerCase());
 
 const encoder = new TextEncoder();
 
@@ -28,19 +32,18 @@ export class GameArchive {
   }
 
   /** `from` names where a project or pack file came from, for the collision warning. */
-  write(path: string, content: string | Uint8Array, from?: string): void {
+  write(path: string, content: string | FileContent, from?: string): void {
     const earlier = this.sources.get(path);
     if (earlier !== undefined && from !== undefined) {
       this.log('warn', `"${earlier}" and "${from}" both become ${path} - the later one is kept`);
     }
     if (from !== undefined) this.sources.set(path, from);
-    const extension = path.slice(path.lastIndexOf('.') + 1).toLowerCase();
     const file = this.gameRoot + path;
     // The later file takes the earlier one's place.
     this.entries.set(file, {
       path: file,
       content: typeof content === 'string' ? encoder.encode(content) : content,
-      store: storedExtensions.has(extension),
+      store: isCompressedMedia(path),
     });
   }
 }

@@ -3,15 +3,16 @@
 // editor and in Node (the command line), so nothing here touches the page at load time.
 import type { BuildRequest, BuildResult, BuildSource, BuildTools } from '../buildTypes';
 import { writeZip } from '../archive/writeZip';
+import type { AssetEntry } from '../../project/registry/registry';
 import { readEnabledModules } from '../../project/settings/modules';
 import type { TextStyle } from '../../scene/compiler/sceneBuilder';
-import { assetManifest } from '../game/buildEntries';
+import { assetManifest, kindOf, type EntryKind } from '../game/buildEntries';
 import { bootPlan, splashEntriesOf, startSceneKey } from '../game/bootScenes';
 import { buildMeta } from '../game/buildMeta';
 import type { Modules } from '../game/placeholders';
 import { fontFaceRules, textStyleRules } from '../game/styleSheet';
 import { templateSetFor } from '../templates/templateSet';
-import { BuildStop, GameArchive, isObject, messageOf, type Log } from './buildContext';
+import { BuildStop, GameArchive, isCompressedMedia, isObject, messageOf, type Log } from './buildContext';
 import { builtinSplashEntries, collectProjectFiles } from './collectAssets';
 import { copyAssets } from './copyAssets';
 import { editorResources } from './editorResources';
@@ -38,6 +39,15 @@ async function readJson(source: BuildSource, name: string): Promise<unknown> {
 }
 
 /** Builds with the tools of where it runs (the page's or the command line's). */
+/** What the build itself reads: everything else it only copies. */
+const readByBuild = new Set<EntryKind>(['scene', 'character', 'sceneScript']);
+
+/** Files that go into the archive as they are: media, and in a preview everything not compiled. */
+function copiedAsIs(record: AssetEntry, previewMode: boolean): boolean {
+  const name = record.extension ? `${record.name}.${record.extension}` : record.name;
+  return !readByBuild.has(kindOf(name)) && (previewMode || isCompressedMedia(name));
+}
+
 export async function buildProject(request: BuildRequest, tools: BuildTools): Promise<BuildResult> {
   const log: Log = (level, message) => request.onLog?.({ level, message, time: Date.now() });
   let lastProgress = -1;
@@ -118,7 +128,7 @@ export async function assembleGame(
   log('step', '── Collecting assets ──');
   const flagged = records.filter((record) => record.copyToBuild === true);
   log('info', `${flagged.length} file(s) flagged for build`);
-  const entries = await collectProjectFiles(source, flagged, log);
+  const entries = await collectProjectFiles(source, flagged, log, (record) => copiedAsIs(record, request.previewMode === true));
   progress(40);
   const splashList = splashEntriesOf(read<unknown>('build.splashScreens', []));
   entries.push(...await builtinSplashEntries(splashList, request.resources ?? editorResources, log));

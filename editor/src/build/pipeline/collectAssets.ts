@@ -1,5 +1,5 @@
 // The files a build ships: the project's flagged files and the built-in splash packs.
-import type { BuildResources, BuildSource } from '../buildTypes';
+import type { BuildResources, BuildSource, FileContent } from '../buildTypes';
 import type { AssetEntry } from '../../project/registry/registry';
 import type { SplashEntry } from '../../project/settings/splash';
 import { keyFromPath } from '../../scene/compiler/emit';
@@ -31,10 +31,20 @@ function bounded<T, R>(items: readonly T[], limit: number, task: (item: T) => Pr
   });
 }
 
-/** Reads the flagged files several at a time; the log and the entries keep the registry's order. */
-export async function collectProjectFiles(source: BuildSource, flagged: readonly AssetEntry[], log: Log): Promise<BuildEntry[]> {
+/**
+ * Reads the flagged files several at a time; the log and the entries keep the registry's order.
+ * A file `copyAsIs` picks, when the source can hand it out, is not read now: the archive copies
+ * it from the source when it is written.
+ */
+export async function collectProjectFiles(
+  source: BuildSource, flagged: readonly AssetEntry[], log: Log, copyAsIs: (record: AssetEntry) => boolean = () => false,
+): Promise<BuildEntry[]> {
   const entries: BuildEntry[] = [];
-  const reads = bounded(flagged, readConcurrency, (record) => source.readBytes(record.path.split('/')).catch(() => null));
+  const fetch = (record: AssetEntry): Promise<FileContent | null> => {
+    const path = record.path.split('/');
+    return source.fileToCopy && copyAsIs(record) ? source.fileToCopy(path) : source.readBytes(path);
+  };
+  const reads = bounded(flagged, readConcurrency, (record) => fetch(record).catch(() => null));
   for (const [i, record] of flagged.entries()) {
     const content = await reads[i]!;
     if (!content) {

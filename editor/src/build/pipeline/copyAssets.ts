@@ -24,6 +24,12 @@ export interface CopiedAssets {
 }
 
 const decoder = new TextDecoder();
+
+/** The text of a file the build reads itself: scenes, characters and scripts are always read whole. */
+function textOf(entry: BuildEntry): string {
+  if (!(entry.content instanceof Uint8Array)) throw new Error('the file was not read');
+  return decoder.decode(entry.content);
+}
 const sceneKeyOfEntry = (entry: BuildEntry) => keyFromPath(entry.name);
 
 /** Runs `step`; any failure is logged against the file and ends the build. */
@@ -44,7 +50,7 @@ interface CompiledScene {
 
 function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, string>, options: CopyOptions, log: Log): CompiledScene {
   const { name } = entry;
-  const parsed: unknown = JSON.parse(decoder.decode(entry.content));
+  const parsed: unknown = JSON.parse(textOf(entry));
   if (!isObject(parsed) || !isObject(parsed.root)) throw new Error('the file holds no scene root');
   const root: SceneNode = normaliseSceneDocument(parsed, (message) => log('warn', `${name} - ${message}`)).root;
   const scriptRef = root.props.scriptRef;
@@ -71,7 +77,7 @@ function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, stri
 export async function copyAssets(entries: readonly BuildEntry[], archive: GameArchive, options: CopyOptions, log: Log): Promise<CopiedAssets> {
   const sharedScripts = new Map<string, string>();
   for (const entry of entries) {
-    if (entry.kind === 'sceneScript') sharedScripts.set(`assets/${entry.relativePath}`, decoder.decode(entry.content));
+    if (entry.kind === 'sceneScript') sharedScripts.set(`assets/${entry.relativePath}`, textOf(entry));
   }
   const compiledKeys: string[] = [];
   const characters: Record<string, unknown> = {};
@@ -88,7 +94,7 @@ export async function copyAssets(entries: readonly BuildEntry[], archive: GameAr
       if (!compiledKeys.includes(key)) compiledKeys.push(key);
       log('info', `${name} → assets/scenes/${key}.js`);
     } else if (entry.kind === 'character') {
-      const character = orStop(name, log, () => gameCharacter(JSON.parse(decoder.decode(entry.content))));
+      const character = orStop(name, log, () => gameCharacter(JSON.parse(textOf(entry))));
       const key = characterKey(character);
       characters[key] = character;
       log('info', `${name} → characterManager["${key}"]`);

@@ -1,7 +1,7 @@
 // The build's tools in the page: Terser for scripts, the browser's compression streams for
 // DEFLATE and a table-driven CRC-32. Loaded with the build, never with the editor's first screen.
 import CRC32 from 'crc-32';
-import type { BuildTools } from '../buildTypes';
+import type { BuildTools, FileContent } from '../buildTypes';
 
 // Most runtime files and scenes are the same from build to build and Terser takes seconds over
 // them (the revealer alone about three), so results are kept for the next build, up to a total
@@ -57,9 +57,15 @@ async function deflateRaw(bytes: Uint8Array): Promise<Uint8Array> {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+/** The page reads every file into memory: its sources hand out no files to copy. */
+function bytesOf(content: FileContent): Uint8Array<ArrayBuffer> {
+  if (content instanceof Uint8Array) return content as Uint8Array<ArrayBuffer>;
+  throw new Error('The page copies no file by reference.');
+}
+
 export const pageTools: BuildTools = {
   minifyScript,
-  crc32: (bytes) => CRC32.buf(bytes) >>> 0,
+  crc32: (content) => CRC32.buf(bytesOf(content)) >>> 0,
   deflateRaw,
-  archiveBlob: async (parts) => new Blob(parts as Uint8Array<ArrayBuffer>[], { type: 'application/zip' }),
+  archiveBlob: async (parts) => new Blob(parts.map(bytesOf), { type: 'application/zip' }),
 };

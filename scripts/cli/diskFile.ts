@@ -1,0 +1,29 @@
+// Files of the project folder that a build copies into its archive without holding them in
+// memory: read piece by piece into one reused buffer when the archive is written.
+import { closeSync, openSync, readSync } from 'node:fs';
+import type { SourceFile } from '../../editor/src/build/buildTypes';
+
+export class DiskFile implements SourceFile {
+  /** The checksum taken for the archive's records; the copy must match it. */
+  crc: number | null = null;
+
+  constructor(readonly path: string, readonly length: number) {}
+}
+
+const piece = Buffer.allocUnsafe(1 << 20);
+
+/** Hands each piece of the file to `use`, in order; throws when the file is no longer its recorded size. */
+export function eachPiece(file: DiskFile, use: (bytes: Uint8Array) => void): void {
+  const fd = openSync(file.path, 'r');
+  try {
+    let total = 0;
+    for (let count; (count = readSync(fd, piece, 0, piece.length, null)) > 0;) {
+      total += count;
+      if (total > file.length) break;
+      use(piece.subarray(0, count));
+    }
+    if (total !== file.length) throw new Error(`"${file.path}" changed while the game was being built`);
+  } finally {
+    closeSync(fd);
+  }
+}
