@@ -9,11 +9,11 @@ import { DiskFile } from './diskFile';
 export type RefusalListener = (path: string, reason: string) => void;
 
 /**
- * Reads a project from a folder on disk. Bytes are read synchronously: the command has nothing
- * else to do meanwhile, and each promise-based read costs several trips through the thread pool
- * (a third of the time over a thousand files). Every path passes the project-path validator and must
+ * Reads a project from a folder on disk. Every path passes the project-path validator and must
  * resolve, symbolic links followed, to a file inside the folder; anything else reads as absent.
- * Throws only when the folder itself cannot be resolved.
+ * Throws only when the folder itself cannot be resolved. Reads are synchronous: the command has
+ * nothing else to do meanwhile, and each promise-based read costs several trips through the
+ * thread pool (a third of the time over a thousand files).
  */
 export async function folderSource(folder: string, onRefused: RefusalListener = () => {}): Promise<BuildSource> {
   const root = await realpath(folder);

@@ -1,7 +1,6 @@
 // What the steps of a build share: the log, the failure that was already reported, the archive.
 import type { ArchiveFile } from '../archive/writeZip';
-import type { FileContent } from '../buildTypes';
-import type { BuildLogLevel } from '../buildTypes';
+import type { BuildLogLevel, FileContent } from '../buildTypes';
 
 export type Log = (level: BuildLogLevel, message: string) => void;
 

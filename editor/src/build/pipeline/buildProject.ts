@@ -38,7 +38,6 @@ async function readJson(source: BuildSource, name: string): Promise<unknown> {
   }
 }
 
-/** Builds with the tools of where it runs (the page's or the command line's). */
 /** What the build itself reads: everything else it only copies. */
 const readByBuild = new Set<EntryKind>(['scene', 'character', 'sceneScript']);
 
@@ -48,6 +47,7 @@ function copiedAsIs(record: AssetEntry, previewMode: boolean): boolean {
   return !readByBuild.has(kindOf(name)) && (previewMode || isCompressedMedia(name));
 }
 
+/** Builds with the tools of where it runs (the page's or the command line's). */
 export async function buildProject(request: BuildRequest, tools: BuildTools): Promise<BuildResult> {
   const log: Log = (level, message) => request.onLog?.({ level, message, time: Date.now() });
   let lastProgress = -1;
