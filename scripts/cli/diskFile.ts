@@ -10,6 +10,9 @@ export class DiskFile implements SourceFile {
   constructor(readonly path: string, readonly length: number) {}
 }
 
+/** The failure of a build whose project file changed between its checksum and its copy. */
+export const changedError = (file: DiskFile) => new Error(`"${file.path}" changed while the game was being built`);
+
 const piece = Buffer.allocUnsafe(1 << 20);
 
 /** Hands each piece of the file to `use`, in order; throws when the file is no longer its recorded size. */
@@ -22,7 +25,7 @@ export function eachPiece(file: DiskFile, use: (bytes: Uint8Array) => void): voi
       if (total > file.length) break;
       use(piece.subarray(0, count));
     }
-    if (total !== file.length) throw new Error(`"${file.path}" changed while the game was being built`);
+    if (total !== file.length) throw changedError(file);
   } finally {
     closeSync(fd);
   }

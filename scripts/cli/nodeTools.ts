@@ -5,7 +5,7 @@
 import { closeSync, openAsBlob, openSync, readFileSync, writeSync, writevSync } from 'node:fs';
 import { crc32, deflateRawSync } from 'node:zlib';
 import type { BuildTools, FileContent } from '../../editor/src/build/buildTypes';
-import { DiskFile, eachPiece } from './diskFile';
+import { changedError, DiskFile, eachPiece } from './diskFile';
 
 type OxcMinify = typeof import('oxc-minify');
 let oxc: Promise<OxcMinify> | null = null;
@@ -39,8 +39,6 @@ function writeAll(fd: number, buffers: readonly Uint8Array[]): void {
   }
 }
 
-const changed = (file: DiskFile) => new Error(`"${file.path}" changed while the game was being built`);
-
 /** The checksum of bytes or of a file to copy, which keeps it to check the copy against. */
 function checksum(content: FileContent): number {
   if (content instanceof Uint8Array) return crc32(content);
@@ -73,7 +71,7 @@ function writeParts(path: string, parts: readonly FileContent[]): void {
         crc = crc32(bytes, crc);
         writeAll(fd, [bytes]);
       });
-      if (crc !== file.crc) throw changed(file);
+      if (crc !== file.crc) throw changedError(file);
     }
     flush();
   } finally {
@@ -87,7 +85,7 @@ function inMemory(parts: readonly FileContent[]): Uint8Array<ArrayBuffer>[] {
     if (part instanceof Uint8Array) return part as Uint8Array<ArrayBuffer>;
     const file = part as DiskFile;
     const bytes = readFileSync(file.path);
-    if (bytes.length !== file.length || crc32(bytes) !== file.crc) throw changed(file);
+    if (bytes.length !== file.length || crc32(bytes) !== file.crc) throw changedError(file);
     return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) as Uint8Array<ArrayBuffer>;
   });
 }
