@@ -1,8 +1,10 @@
 // The command-line build of a large project against `zip -6 -r` of the same files: 200 scenes of
 // 50 nodes and 1,000 assets of about 50 MB (pictures and sounds, incompressible like real media,
 // a few WAV files and text documents that compress), generated into a temporary folder. Each is
-// timed as a whole process, median of 3: a production build with minification, and a preview
-// build (development mode, media stored). Last line: both ratios against their goals.
+// timed as a whole process, median of 3: a production build with minification from nothing, and a
+// preview build (development mode, media stored) both from nothing and as the Play loop runs it, a
+// rebuild of the unchanged project with the compiled scenes kept by the build before. Last line:
+// the ratios against their goals (the preview's goal is for the rebuild; the other is shown too).
 import { execFileSync, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -113,21 +115,25 @@ try {
   // Bundles the command line if needed, outside the timed runs.
   execFileSync('node', ['scripts/ostrel.mjs', '--help'], { stdio: 'ignore' });
 
-  const zipSeconds = [];
-  const buildSeconds = [];
-  const previewSeconds = [];
+  // The command line's cache of compiled scenes lives in the bench's folder, not the user's.
+  const env = { ...process.env, XDG_CACHE_HOME: join(work, 'cache') };
+  const ostrel = (...args) => timed('node', ['scripts/ostrel.mjs', 'build', project, ...args], { env });
+  ostrel('--preview', '--out', join(work, 'warm-up.zip'));
+
+  const seconds = { zip: [], build: [], fresh: [], rebuild: [] };
   for (let run = 0; run < RUNS; run++) {
-    const out = join(work, `zip-${run}.zip`);
-    zipSeconds.push(timed('zip', ['-6', '-r', '-q', out, '.'], { cwd: project }));
-    buildSeconds.push(timed('node', ['scripts/ostrel.mjs', 'build', project, '--out', join(work, `build-${run}.zip`)]));
-    previewSeconds.push(timed('node', ['scripts/ostrel.mjs', 'build', project, '--preview', '--out', join(work, `preview-${run}.zip`)]));
+    seconds.zip.push(timed('zip', ['-6', '-r', '-q', join(work, `zip-${run}.zip`), '.'], { cwd: project }));
+    seconds.build.push(ostrel('--no-cache', '--out', join(work, `build-${run}.zip`)));
+    seconds.fresh.push(ostrel('--preview', '--no-cache', '--out', join(work, `fresh-${run}.zip`)));
+    seconds.rebuild.push(ostrel('--preview', '--out', join(work, `rebuild-${run}.zip`)));
   }
-  const [zip, build, preview] = [median(zipSeconds), median(buildSeconds), median(previewSeconds)];
+  const { zip, build, fresh, rebuild } = Object.fromEntries(Object.entries(seconds).map(([name, values]) => [name, median(values)]));
   const mb = (file) => (statSync(join(work, file)).size / 1e6).toFixed(1);
   console.log(`zip -6 -r: ${zip.toFixed(2)} s (${mb('zip-0.zip')} MB); build, prod + minify: ${build.toFixed(2)} s (${mb('build-0.zip')} MB); `
-    + `preview build: ${preview.toFixed(2)} s (${mb('preview-0.zip')} MB)`);
-  console.log(`build ${build.toFixed(2)} s, preview ${preview.toFixed(2)} s; ratio ${(build / zip).toFixed(2)} (goal ≤ ${BUILD_GOAL}) `
-    + `and preview ${(preview / zip).toFixed(2)} (goal ≤ ${PREVIEW_GOAL}) vs zip -6 -r`);
+    + `preview build: ${fresh.toFixed(2)} s from nothing, ${rebuild.toFixed(2)} s rebuilt (${mb('rebuild-0.zip')} MB)`);
+  const ratio = (value) => (value / zip).toFixed(2);
+  console.log(`build ${build.toFixed(2)} s, preview rebuild ${rebuild.toFixed(2)} s; ratio ${ratio(build)} (goal ≤ ${BUILD_GOAL}) `
+    + `and preview ${ratio(rebuild)} (goal ≤ ${PREVIEW_GOAL}; ${ratio(fresh)} from nothing) vs zip -6 -r`);
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

@@ -1,9 +1,9 @@
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { defaultArchiveName, main, parseCommand } from './main';
+import { defaultArchiveName, main, parseCommand, type CommandContext } from './main';
 
 describe('parseCommand', () => {
   it.each([
@@ -11,6 +11,8 @@ describe('parseCommand', () => {
     [['build', 'game', '--target', 'standalone-mac', '--out', 'a.zip', '--dev'],
       { projectFolder: 'game', targetId: 'standalone-mac', out: 'a.zip', dev: true, preview: false }],
     [['build', '--out-dir', 'site', 'game', '--preview'], { projectFolder: 'game', targetId: 'html-basic', outDir: 'site', dev: false, preview: true }],
+    [['build', 'game'], { cache: true }],
+    [['build', 'game', '--no-cache'], { cache: false }],
   ])('%j', (argv, expected) => {
     expect(parseCommand(argv)).toEqual(expect.objectContaining(expected));
   });
@@ -50,13 +52,14 @@ describe('main', () => {
   const work = mkdtempSync(join(tmpdir(), 'ostrel-main-'));
   afterAll(() => rmSync(work, { recursive: true, force: true }));
 
-  function runMain(argv: string[]) {
+  function runMain(argv: string[], cache?: CommandContext['cache']) {
     const out = { text: '' };
     const err = { text: '' };
     const code = main(argv, {
       repoRoot: process.cwd(),
       stdout: { isTTY: false, write: (text) => (out.text += text) },
       stderr: { write: (text) => (err.text += text) },
+      cache,
     });
     return code.then((status) => ({ status, stdout: out.text, stderr: err.text }));
   }
@@ -91,6 +94,21 @@ describe('main', () => {
     };
     expect(await verbatim(preview)).toBe(true);
     expect(await verbatim(prodArchive)).toBe(false);
+  }, 60_000);
+
+  it('keeps the compiled scenes in its cache folder for the next build, unless told not to', async () => {
+    const cache = { version: 'test', folder: join(work, 'cache') };
+    const entries = async (file: string) => {
+      const zip = await JSZip.loadAsync(readFileSync(file));
+      return Promise.all(Object.values(zip.files).filter((entry) => entry.name !== 'meta.json').map(async (entry) => [entry.name, await entry.async('string')]));
+    };
+    await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--no-cache', '--out', join(work, 'uncached.zip')], cache);
+    expect(existsSync(cache.folder)).toBe(false);
+    for (const run of ['first', 'second']) {
+      expect((await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--out', join(work, `${run}.zip`)], cache)).status).toBe(0);
+      expect(await entries(join(work, `${run}.zip`))).toEqual(await entries(join(work, 'uncached.zip')));
+    }
+    expect(readdirSync(cache.folder)).toEqual([expect.stringMatching(/^scenes-\w+\.cache$/)]);
   }, 60_000);
 
   it.each([

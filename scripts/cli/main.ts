@@ -1,9 +1,10 @@
-import { stat } from 'node:fs/promises';
+import { realpath, stat } from 'node:fs/promises';
 import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { buildTargets, type BuildRequest, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
 import { componentProblem } from '../../editor/src/project/paths';
+import { openCompileCache, userCacheFolder } from './compileCache';
 import { folderSource, withSettings } from './folderSource';
 import { createLogPrinter, type Terminal } from './logPrinter';
 import { createNodeTools } from './nodeTools';
@@ -22,6 +23,7 @@ Options:
   --dev              development build (no minification), whatever the project's settings say
   --preview          preview build, as the editor's Play runs it: development mode, media stored
                      in the archive without compression
+  --no-cache         compile every scene afresh, and keep nothing for the next build
   -h, --help         show this text
 `;
 
@@ -32,6 +34,7 @@ export interface CommandOptions {
   outDir?: string;
   dev: boolean;
   preview: boolean;
+  cache: boolean;
 }
 
 /** A command line the command cannot run; the message goes to the user with the usage text. */
@@ -52,6 +55,7 @@ export function parseCommand(argv: string[]): CommandOptions | null {
         'out-dir': { type: 'string' },
         dev: { type: 'boolean' },
         preview: { type: 'boolean' },
+        'no-cache': { type: 'boolean' },
         help: { type: 'boolean', short: 'h' },
       },
     });
@@ -77,6 +81,7 @@ export function parseCommand(argv: string[]): CommandOptions | null {
     outDir: values['out-dir'],
     dev: values.dev ?? false,
     preview: values.preview ?? false,
+    cache: !values['no-cache'],
   };
 }
 
@@ -100,6 +105,11 @@ export interface CommandContext {
   repoRoot: string;
   stdout: Terminal;
   stderr: Pick<Terminal, 'write'>;
+  /**
+   * Keeps compiled scenes between builds for the build code `version` (a digest of it), in
+   * `folder` or else the user's cache folder. Without it nothing is kept.
+   */
+  cache?: { version: string; folder?: string };
 }
 
 /** Runs the command line; returns the process's exit code (0 built, 1 failed, 2 bad usage). */
@@ -149,17 +159,20 @@ export async function main(argv: string[], context: CommandContext): Promise<num
     onLog: printer.log,
     onProgress: printer.progress,
   };
+  const cache = options.cache && context.cache
+    ? openCompileCache(context.cache.folder ?? userCacheFolder(), await realpath(folder), context.cache.version)
+    : undefined;
   const outDir = options.outDir;
   try {
     if (outDir !== undefined) {
-      const result = await buildProject(request, createNodeTools());
+      const result = await buildProject(request, createNodeTools(undefined, cache));
       printer.finish();
       if (!result.ok) return fail(result.error);
       const count = await unpackArchive(new Uint8Array(await result.blob.arrayBuffer()), outDir);
       context.stdout.write(`Unpacked ${count} files into ${outDir}\n`);
     } else {
       // The archive goes straight to a file beside the output, which it replaces once built.
-      const result = await writeArchive(output, (scratch) => buildProject(request, createNodeTools(scratch)));
+      const result = await writeArchive(output, (scratch) => buildProject(request, createNodeTools(scratch, cache)));
       printer.finish();
       if (!result.ok) return fail(result.error);
       context.stdout.write(`Wrote ${output}\n`);
@@ -167,6 +180,12 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   } catch (error) {
     printer.finish();
     return fail(error instanceof OutputError ? error.message : `Could not write "${output}": ${(error as Error).message}`);
+  }
+  try {
+    cache?.save();
+  } catch (error) {
+    // The game is built; only the next build loses time.
+    context.stderr.write(`ostrel: could not keep the compiled scenes: ${(error as Error).message}\n`);
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 // into it from their own files instead of passing through memory.
 import { closeSync, openAsBlob, openSync, readFileSync, writeSync, writevSync } from 'node:fs';
 import { crc32, deflateRawSync } from 'node:zlib';
-import type { BuildTools, FileContent } from '../../editor/src/build/buildTypes';
+import type { BuildTools, CompileCache, FileContent } from '../../editor/src/build/buildTypes';
 import { changedError, DiskFile, eachPiece } from './diskFile';
 
 type OxcMinify = typeof import('oxc-minify');
@@ -94,8 +94,9 @@ function inMemory(parts: readonly FileContent[]): Uint8Array<ArrayBuffer>[] {
  * The tools for one build. Given `archiveFile`, the archive is written to that file and the
  * build's blob reads from it; otherwise it is kept in memory.
  */
-export function createNodeTools(archiveFile?: string): BuildTools {
+export function createNodeTools(archiveFile?: string, compileCache?: CompileCache): BuildTools {
   return {
+    compileCache,
     minifyScript,
     crc32: checksum,
     // Synchronous: on the libuv pool the hand-offs cost more than the compression of a game's files.

@@ -78,6 +78,21 @@ export interface BuildTools {
   deflateRaw(bytes: Uint8Array): Promise<Uint8Array>;
   /** The archive the build returns, from its parts in order (the command line writes them to its output as they are). */
   archiveBlob(parts: readonly FileContent[]): Promise<Blob>;
+  /** Scenes compiled by earlier builds; absent where there is nowhere to keep them. */
+  compileCache?: CompileCache;
+}
+
+/**
+ * Results kept between builds under a digest of everything they were made from, so a rebuild
+ * compiles only the scenes that changed. The cache also answers for the code that made them: an
+ * entry written by another version of the build is never returned.
+ */
+export interface CompileCache {
+  /** The key of a result made from exactly these inputs. */
+  keyOf(inputs: readonly (string | Uint8Array)[]): string;
+  get(key: string): Uint8Array | undefined;
+  /** Keeps `bytes`, which nobody changes afterwards, under `key`. */
+  set(key: string, bytes: Uint8Array): void;
 }
 
 export interface BuildRequest {

@@ -4,7 +4,7 @@ import { dirname, join } from 'node:path';
 import { parse } from 'acorn';
 import JSZip from 'jszip';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import type { BuildLogRecord, BuildRequest, BuildResources } from '../buildTypes';
+import type { BuildLogRecord, BuildRequest, BuildResources, BuildTools, CompileCache } from '../buildTypes';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { assembleGame, buildProject } from './buildProject';
@@ -29,13 +29,13 @@ interface Run {
   raw: Uint8Array | null;
 }
 
-async function build(files: Files, request: Partial<BuildRequest> = {}): Promise<Run> {
+async function build(files: Files, request: Partial<BuildRequest> = {}, tools: BuildTools = pageTools): Promise<Run> {
   const logs: BuildLogRecord[] = [];
   const progress: number[] = [];
   const result = await buildProject({
     targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources,
     onLog: (record) => logs.push(record), onProgress: (percent) => progress.push(percent), ...request,
-  }, pageTools);
+  }, tools);
   if (!result.ok) return { result, logs, progress, files: {}, zip: null, raw: null };
   const raw = new Uint8Array(await result.blob.arrayBuffer());
   const zip = await JSZip.loadAsync(raw);
@@ -293,6 +293,70 @@ describe('failures and warnings', () => {
     const run = await build(files);
     expect(run.result.ok).toBe(true);
     expect(run.files['assets/scenes/main_menu.js']).toBeDefined();
+  });
+});
+
+describe('compiled scenes kept between builds', () => {
+  /** A cache in memory that counts the scenes the builds compiled. */
+  function memoryCache(): CompileCache & { compiled: number; entries: Map<string, Uint8Array> } {
+    const decoder = new TextDecoder();
+    return {
+      compiled: 0,
+      entries: new Map(),
+      keyOf: (inputs) => JSON.stringify(inputs.map((input) => (typeof input === 'string' ? input : decoder.decode(input)))),
+      get(key) {
+        return this.entries.get(key);
+      },
+      set(key, bytes) {
+        this.compiled++;
+        this.entries.set(key, bytes);
+      },
+    };
+  }
+  const game = (run: Run) => ({ ...run.files, 'meta.json': undefined });
+  // A missing shared script and a script that does not parse: both warnings must come back from the cache.
+  const project = (settings: object = {}) => ({
+    ...fixtureProject(settings),
+    'assets/scenes/Main Menu.oxsc': scene('', [], { scriptRef: 'assets/scripts/Nowhere.oxss' }),
+    'assets/scenes/Level Two.oxsc': scene('broken() { return ( },'),
+  });
+
+  it.each([
+    ['a preview', { previewMode: true }],
+    ['a minified production build', {}],
+  ])('%s made again from the cache is the game and the log of a build without it', async (_name, request) => {
+    const cache = memoryCache();
+    const tools = { ...pageTools, compileCache: cache };
+    const first = await build(project(), request, tools);
+    expect(cache.compiled).toBe(4);
+    const again = await build(project(), request, tools);
+    expect(cache.compiled).toBe(4);
+    const uncached = await build(project(), request);
+    for (const run of [first, again]) {
+      expect(game(run)).toEqual(game(uncached));
+      expect(messages(run.logs)).toEqual(messages(uncached.logs));
+    }
+    expect(messages(again.logs, 'warn')).toEqual(expect.arrayContaining([
+      'main_menu.oxsc - shared script "assets/scripts/Nowhere.oxss" not found, using empty script',
+      expect.stringMatching(/^level_two\.oxsc - the scene script does not parse/),
+    ]));
+  });
+
+  const damaged = { damaged: true };
+  it.each([
+    ['an edited scene', { 'assets/scenes/Intro.oxsc': scene('onStart() { log("changed"); },') }, 1],
+    ['an edited shared script', { 'assets/scripts/Shared.oxss': 'onEnter() { return 43; },' }, 4],
+    ['changed styles', { 'styles.json': text([{ key: 'base', css: ['color: black'] }]) }, 4],
+    ['a kept scene that no longer reads', damaged, 4],
+  ])('%s is compiled again', async (_name, change, recompiled) => {
+    const cache = memoryCache();
+    const tools = { ...pageTools, compileCache: cache };
+    await build(project(), { previewMode: true }, tools);
+    if (change === damaged) for (const key of cache.entries.keys()) cache.entries.set(key, new TextEncoder().encode('{"problem":'));
+    const changed = change === damaged ? project() : { ...project(), ...change };
+    const run = await build(changed, { previewMode: true }, tools);
+    expect(cache.compiled - 4).toBe(recompiled);
+    expect(game(run)).toEqual(game(await build(changed, { previewMode: true })));
   });
 });
 

@@ -604,7 +604,15 @@ const audioName = (path: unknown) => keyFromPath(assetPath(path));
 
 export function sceneBuilder(sceneRoot: SceneNode, sceneKey: string, styles: TextStyle[] = [], include3d = false, includeSpine = false): string {
   // A JSON copy: the editor hands in reactive documents, which structured cloning refuses.
-  const root = normaliseNodeTypes(JSON.parse(JSON.stringify(sceneRoot)) as SceneNode);
+  return compileOwnedScene(JSON.parse(JSON.stringify(sceneRoot)) as SceneNode, sceneKey, styles, include3d, includeSpine);
+}
+
+/**
+ * `sceneBuilder` without the copy, for a root the caller has just parsed and gives up: the
+ * compiler normalises it in place. Copying a large scene costs as much as a fifth of compiling it.
+ */
+export function compileOwnedScene(sceneRoot: SceneNode, sceneKey: string, styles: TextStyle[] = [], include3d = false, includeSpine = false): string {
+  const root = normaliseNodeTypes(sceneRoot);
   root.props ??= {};
   const key = keyFromPath(sceneKey);
   const state = new Compilation(Array.isArray(styles) ? styles : [], include3d, includeSpine);
