@@ -4,7 +4,7 @@ import { closeSync, openSync, readSync } from 'node:fs';
 import type { SourceFile } from '../../editor/src/build/buildTypes';
 
 export class DiskFile implements SourceFile {
-  /** The checksum taken for the archive's records; the copy must match it. */
+  /** The checksum for the archive's records, once taken; a later copy must match it. */
   crc: number | null = null;
 
   constructor(readonly path: string, readonly length: number) {}

@@ -39,18 +39,29 @@ function writeAll(fd: number, buffers: readonly Uint8Array[]): void {
   }
 }
 
-/** The checksum of bytes or of a file to copy, which keeps it to check the copy against. */
+/**
+ * The checksum of bytes or of a file to copy. A file's is taken as it is copied; one asked for
+ * before (the archive never does) is read for it and kept to check the copy against.
+ */
 function checksum(content: FileContent): number {
   if (content instanceof Uint8Array) return crc32(content);
   const file = content as DiskFile;
-  let crc = 0;
-  eachPiece(file, (bytes) => (crc = crc32(bytes, crc)));
+  if (file.crc === null) {
+    let crc = 0;
+    eachPiece(file, (bytes) => (crc = crc32(bytes, crc)));
+    file.crc = crc;
+  }
+  return file.crc;
+}
+
+/** Records the checksum of a file's copy; a copy that differs from an earlier checksum fails. */
+function copied(file: DiskFile, crc: number): void {
+  if (file.crc !== null && crc !== file.crc) throw changedError(file);
   file.crc = crc;
-  return crc;
 }
 
 /** Writes the archive's parts to `path`, copying each project file straight from its own. */
-function writeParts(path: string, parts: readonly FileContent[]): void {
+function writeParts(path: string, parts: Iterable<FileContent>): void {
   const fd = openSync(path, 'w');
   try {
     let batch: Uint8Array[] = [];
@@ -71,7 +82,7 @@ function writeParts(path: string, parts: readonly FileContent[]): void {
         crc = crc32(bytes, crc);
         writeAll(fd, [bytes]);
       });
-      if (crc !== file.crc) throw changedError(file);
+      copied(file, crc);
     }
     flush();
   } finally {
@@ -79,13 +90,14 @@ function writeParts(path: string, parts: readonly FileContent[]): void {
   }
 }
 
-/** The parts as bytes in memory; files to copy are read whole and checked. */
-function inMemory(parts: readonly FileContent[]): Uint8Array<ArrayBuffer>[] {
-  return parts.map((part) => {
+/** The parts as bytes in memory; files to copy are read whole. */
+function inMemory(parts: Iterable<FileContent>): Uint8Array<ArrayBuffer>[] {
+  return Array.from(parts, (part) => {
     if (part instanceof Uint8Array) return part as Uint8Array<ArrayBuffer>;
     const file = part as DiskFile;
     const bytes = readFileSync(file.path);
-    if (bytes.length !== file.length || crc32(bytes) !== file.crc) throw changedError(file);
+    if (bytes.length !== file.length) throw changedError(file);
+    copied(file, crc32(bytes));
     return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) as Uint8Array<ArrayBuffer>;
   });
 }

@@ -72,12 +72,18 @@ export interface BuildResources {
 export interface BuildTools {
   /** Minifies a classic script or, with `asModule`, a module; throws when it cannot. */
   minifyScript(code: string, asModule: boolean): Promise<string>;
-  /** The CRC-32 a zip entry records for this content. */
+  /**
+   * The CRC-32 a zip entry records for this content. The archive asks for a file to copy only
+   * once `archiveBlob` has taken it, so tools that checksum while copying need not read it twice.
+   */
   crc32(content: FileContent): number;
   /** The bytes as raw DEFLATE at level 6. */
   deflateRaw(bytes: Uint8Array): Promise<Uint8Array>;
-  /** The archive the build returns, from its parts in order (the command line writes them to its output as they are). */
-  archiveBlob(parts: readonly FileContent[]): Promise<Blob>;
+  /**
+   * The archive the build returns, from its parts, taken one at a time in order: a part may be made
+   * only once the ones before it were taken (the command line writes them to its output as they come).
+   */
+  archiveBlob(parts: Iterable<FileContent>): Promise<Blob>;
   /** Scenes compiled by earlier builds; absent where there is nowhere to keep them. */
   compileCache?: CompileCache;
 }

@@ -54,6 +54,11 @@ describe.each([
   });
 });
 
+it('refuses more files than a zip without Zip64 can list', async () => {
+  const files = Array.from({ length: 65_536 }, (_, i) => ({ path: `f${i}`, content: new Uint8Array(), store: true }));
+  await expect(writeZip(files, pageTools)).rejects.toThrow('The game is too large for a zip archive: 65536 files, at most 65535');
+});
+
 describe('project files the command line copies from disk', () => {
   const dir = mkdtempSync(join(tmpdir(), 'ostrel-copied-'));
   afterAll(() => rmSync(dir, { recursive: true, force: true }));
@@ -79,11 +84,19 @@ describe('project files the command line copies from disk', () => {
     expect(await zip.file('index.html')!.async('string')).toBe('<p>hi</p>');
   });
 
+  it('are checksummed as they are copied, so the archive holds what was copied', async () => {
+    const file = onDisk('edited.png', Uint8Array.of(1, 2, 3, 4));
+    writeFileSync(file.path, Uint8Array.of(5, 6, 7, 8));
+    const blob = await writeZip([{ path: 'edited.png', content: file, store: true }], createNodeTools(join(dir, 'edited.zip')));
+    const zip = await JSZip.loadAsync(await blob.arrayBuffer(), { checkCRC32: true });
+    expect(await zip.file('edited.png')!.async('uint8array')).toEqual(Uint8Array.of(5, 6, 7, 8));
+  });
+
   it.each([
     ['in memory', undefined, new Uint8Array(4)],
     ['to a file', join(dir, 'changed.zip'), new Uint8Array(4)],
     ['grown', join(dir, 'grown.zip'), new Uint8Array(9)],
-  ])('fail the build when they change before they are copied (%s)', async (_mode, output, replacement) => {
+  ])('fail the build when they change between a checksum and their copy (%s)', async (_mode, output, replacement) => {
     const file = onDisk('changing.png', Uint8Array.of(1, 2, 3, 4));
     const tools = createNodeTools(output);
     tools.crc32(file);

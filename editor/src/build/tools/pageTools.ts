@@ -67,5 +67,5 @@ export const pageTools: BuildTools = {
   minifyScript,
   crc32: (content) => CRC32.buf(bytesOf(content)) >>> 0,
   deflateRaw,
-  archiveBlob: async (parts) => new Blob(parts.map(bytesOf), { type: 'application/zip' }),
+  archiveBlob: async (parts) => new Blob(Array.from(parts, bytesOf), { type: 'application/zip' }),
 };
