@@ -1,4 +1,4 @@
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -202,8 +202,12 @@ describe('the host window driven through WebDriver', () => {
     expect(await invoke('list_windows', {})).toEqual(['main']);
   });
 
-  it('serves a game folder from the temporary folder over loopback, one server at a time', async () => {
-    const game = join(work, 'ostrel-preview');
+  it('serves a game folder from its own temporary folder over loopback, one server at a time', async () => {
+    const temp = await host.run<string>(`return await window.__OSTREL_BRIDGE__.invoke('temp_dir', {})`);
+    // A folder of the host's own, inside the system's, that no other user can enter.
+    expect(temp).toMatch(/\/ostrel-\w{6}$/);
+    expect(statSync(temp).mode & 0o777).toBe(0o700);
+    const game = join(temp, 'ostrel-preview');
     mkdirSync(game, { recursive: true });
     writeFileSync(join(game, 'index.html'), '<h1>preview</h1>');
     const command = (name: string, args: unknown) =>
@@ -227,8 +231,10 @@ describe('the host window driven through WebDriver', () => {
     expect(await command('stop_game_preview', {})).toEqual({ value: null });
     expect(await get(second)).toBe('refused');
 
-    const outside = await command('start_game_preview', { gameDir: process.env.HOME ?? '/root' });
-    expect(outside.error).toMatch(/not allowed|outside|temporary/i);
+    for (const gameDir of [process.env.HOME ?? '/root', join(work, 'ostrel-preview')]) {
+      const outside = await command('start_game_preview', { gameDir });
+      expect(outside.error).toMatch(/not allowed|outside|temporary/i);
+    }
   });
 
   it('saves a download where the save dialog says, and nothing when it is cancelled', async () => {

@@ -1,5 +1,5 @@
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -104,8 +104,10 @@ describe('playing a project in the desktop editor', () => {
     const windows = await poll(() => findWindows('Harbour Preview'), (ids) => ids.length === 1 && ids[0] !== gameWindow[0]);
     expect(windows).toHaveLength(1);
     expect(windowInfo(windows[0]!)).toMatchObject({ width: 800, height: 450, title: 'Harbour Preview' });
-    // The host serves the preview folder inside its temporary folder.
-    expect(readFileSync(join(temp, 'ostrel-preview', 'assets', 'scenes', 'title.js'), 'utf8')).toContain('Harbour at dusk');
+    // The host serves the preview folder inside its own folder in the temporary folder.
+    const own = readdirSync(temp).filter((name) => /^ostrel-\w{6}$/.test(name));
+    expect(own).toHaveLength(1);
+    expect(readFileSync(join(temp, own[0]!, 'ostrel-preview', 'assets', 'scenes', 'title.js'), 'utf8')).toContain('Harbour at dusk');
 
     // The window shows the game: the start scene's background, once the boot fade is over.
     mkdirSync(screenshotDir, { recursive: true });

@@ -119,9 +119,11 @@ TEST_F(PathScopeTest, EntriesAreTheLinksThemselves) {
 }
 
 TEST(PathScopeForUser, CoversHomeAndTheTemporaryFolder) {
-  const PathScope scope = PathScope::for_user();
-  EXPECT_EQ(scope.temp_dir(), fs::weakly_canonical(g_get_tmp_dir()));
+  const fs::path own_temp = fs::weakly_canonical(g_get_tmp_dir()) / "ostrel-own";
+  const PathScope scope = PathScope::for_user(own_temp);
+  EXPECT_EQ(scope.temp_dir(), own_temp);
   EXPECT_TRUE(scope.contains(scope.temp_dir() / "x"));
+  EXPECT_TRUE(scope.contains(fs::weakly_canonical(g_get_tmp_dir()) / "x"));
   EXPECT_TRUE(scope.contains(fs::weakly_canonical(g_get_home_dir()) / "Documents/p"));
   EXPECT_FALSE(scope.contains("/usr/share"));
 }

@@ -18,13 +18,24 @@
 #include "app/main_window.hpp"
 #include "app/startup.hpp"
 #include "bridge/commands.hpp"
+#include "bridge/private_temp.hpp"
 #include "preview/preview_service.hpp"
 
 namespace {
 
 using namespace ostrel;
 
+bridge::PrivateTempFolder private_temp_or_die() {
+  try {
+    return bridge::PrivateTempFolder(g_get_tmp_dir());
+  } catch (const std::exception& e) {
+    app::die(std::string("ostrel: ") + e.what());
+  }
+}
+
 struct Host {
+  // Where previews unpack; declared first, so it goes last, after the server serving it stopped.
+  bridge::PrivateTempFolder temp = private_temp_or_die();
   // The preview server's runtime and state live as long as the host.
   preview::PreviewService preview;
   app::AppContext* context = nullptr;
@@ -55,11 +66,11 @@ int main(int argc, char** argv) {
 
   // 2-4. Host state and the own commands; the file, dialog and opener operations are the
   // bridge's table and become live with the main window.
-  host.preview.register_commands(host.commands, g_get_tmp_dir());
+  host.preview.register_commands(host.commands, host.temp.path());
 
   // 5. The context: the embedded editor and the access policy.
-  app::AppContext context = app::build_context_or_die<app::AppContext>([] {
-    return app::AppContext{embed::AssetTable(embed::embedded_files()), bridge::PathScope::for_user()};
+  app::AppContext context = app::build_context_or_die<app::AppContext>([temp = host.temp.path()] {
+    return app::AppContext{embed::AssetTable(embed::embedded_files()), bridge::PathScope::for_user(temp)};
   });
   host.context = &context;
 

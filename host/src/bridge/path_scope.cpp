@@ -53,13 +53,13 @@ PathScope::PathScope(std::vector<fs::path> roots, fs::path temp_dir) {
   if (ec) temp_dir_ = temp_dir;
 }
 
-PathScope PathScope::for_user() {
+PathScope PathScope::for_user(const fs::path& temp_dir) {
   std::vector<fs::path> roots{g_get_home_dir()};
   for (const auto dir : {G_USER_DIRECTORY_DESKTOP, G_USER_DIRECTORY_DOCUMENTS, G_USER_DIRECTORY_DOWNLOAD}) {
     if (const char* path = g_get_user_special_dir(dir)) roots.emplace_back(path);
   }
   roots.emplace_back(g_get_tmp_dir());
-  return PathScope(std::move(roots), g_get_tmp_dir());
+  return PathScope(std::move(roots), temp_dir);
 }
 
 bool PathScope::contains(const fs::path& canonical) const {

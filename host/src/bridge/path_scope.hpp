@@ -22,8 +22,9 @@ class PathScope {
   // it is reachable only if it is also among the roots.
   PathScope(std::vector<std::filesystem::path> roots, std::filesystem::path temp_dir);
 
-  // The user's home, desktop, documents and downloads folders and the system temporary folder.
-  static PathScope for_user();
+  // The user's home, desktop, documents and downloads folders and the system temporary folder;
+  // `temp_dir` (inside the latter) is what the temporary-folder operation answers.
+  static PathScope for_user(const std::filesystem::path& temp_dir);
 
   // The canonical form of `path` (symlinks resolved; a path that does not exist yet resolves
   // through its nearest existing parent). Throws Refused when it lies outside every root.
