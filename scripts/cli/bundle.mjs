@@ -40,6 +40,9 @@ export async function bundleCli(repoRoot) {
     logLevel: 'warn',
     publicDir: false,
     // The same constants the editor build defines.
+    // Bundled rather than loaded as a package at every start: a rebuild with its scenes kept
+    // never parses, and resolving and loading acorn cost it more than reading it with the rest.
+    ssr: { noExternal: ['acorn'] },
     define: {
       __OSTREL_VERSION__: JSON.stringify(version),
       __OSTREL_BUILD_DATE__: JSON.stringify(new Date().toISOString().slice(0, 10)),
