@@ -33,3 +33,10 @@ describe.each([['page', pageTools], ['node', createNodeTools()]] as const)('the 
     expect(tools.crc32(new Uint8Array())).toBe(0);
   });
 });
+
+it('the node tools check that a script parses without running it', () => {
+  const { parsesAsScript } = createNodeTools();
+  expect(parsesAsScript!('globalThis.checkedScriptRan = true;')).toBe(true);
+  expect('checkedScriptRan' in globalThis).toBe(false);
+  expect(parsesAsScript!('({\nbroken() { return ( },\n})')).toBe(false);
+});

@@ -3,6 +3,7 @@
 // several seconds), and an archive written straight to its file, with the project's media copied
 // into it from their own files instead of passing through memory.
 import { closeSync, openAsBlob, openSync, readFileSync, writeSync, writevSync } from 'node:fs';
+import { Script } from 'node:vm';
 import { crc32, deflateRawSync } from 'node:zlib';
 import type { BuildTools, CompileCache, FileContent } from '../../editor/src/build/buildTypes';
 import { changedError, DiskFile, eachPiece } from './diskFile';
@@ -109,6 +110,15 @@ function inMemory(parts: Iterable<FileContent>): Uint8Array<ArrayBuffer>[] {
 export function createNodeTools(archiveFile?: string, compileCache?: CompileCache): BuildTools {
   return {
     compileCache,
+    // V8 compiles without running: microseconds, where acorn takes hundreds in a fresh process.
+    parsesAsScript(code) {
+      try {
+        new Script(code);
+        return true;
+      } catch {
+        return false;
+      }
+    },
     minifyScript,
     crc32: checksum,
     // Synchronous: on the libuv pool the hand-offs cost more than the compression of a game's files.

@@ -86,6 +86,11 @@ export interface BuildTools {
   archiveBlob(parts: Iterable<FileContent>): Promise<Blob>;
   /** Scenes compiled by earlier builds; absent where there is nowhere to keep them. */
   compileCache?: CompileCache;
+  /**
+   * True when the text parses as a classic script, by a native parser far quicker than the
+   * build's own in a fresh process; the build then asks its own parser only why a text fails.
+   */
+  parsesAsScript?(code: string): boolean;
 }
 
 /**

@@ -8,6 +8,7 @@ import type { BuildLogRecord, BuildRequest, BuildResources, BuildTools, CompileC
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { assembleGame, buildProject } from './buildProject';
+import { createNodeTools } from '../../../../scripts/cli/nodeTools';
 import { pageTools } from '../tools/pageTools';
 import { backendSource } from './sources';
 import { bytes, fixtureProject, memorySource, registry, scene, splashResources, text, type Files } from './testing/memoryProject';
@@ -274,9 +275,9 @@ describe('failures and warnings', () => {
     expect(run.files['store.js']!.match(/"assets\/images\/ui\/logo\.png"/g)).toHaveLength(2);
   });
 
-  it('a scene whose script does not parse is named in a warning, minified or not', async () => {
-    for (const settings of [{}, { 'build.minify': false }]) {
-      const run = await build(withFile(fixtureProject(settings), 'assets/scenes/Level Two.oxsc', scene('broken() { return ( },')));
+  it('a scene whose script does not parse is named in a warning, minified or not, by either tools', async () => {
+    for (const [settings, tools] of [[{}, pageTools], [{ 'build.minify': false }, pageTools], [{ 'build.minify': false }, createNodeTools()]] as const) {
+      const run = await build(withFile(fixtureProject(settings), 'assets/scenes/Level Two.oxsc', scene('broken() { return ( },')), {}, tools);
       expect(run.result.ok).toBe(true);
       expect(messages(run.logs, 'warn')).toEqual([
         expect.stringMatching(/^level_two\.oxsc - the scene script does not parse \(.+\); the scene will not load$/),

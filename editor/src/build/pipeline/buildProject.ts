@@ -141,7 +141,7 @@ export async function assembleGame(
   const minifier = minify ? tools.minifyScript : null;
 
   log('step', '── Copying assets ──');
-  const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minifier, cache: tools.compileCache ?? null }, log);
+  const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minifier, cache: tools.compileCache ?? null, parses: tools.parsesAsScript }, log);
 
   const startName = request.startSceneOverride || read<unknown>('build.startScene', '');
   if (typeof startName !== 'string' || !startName.trim()) {

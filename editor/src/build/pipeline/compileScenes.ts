@@ -1,9 +1,9 @@
 // Compiling the project's scenes for the game, and keeping what was compiled for the next build
 // where the build has a cache: a scene is taken from there only when its file, the shared
 // scripts, the text styles and the module switches are those it was compiled with.
-import type { CompileCache } from '../buildTypes';
+import type { BuildTools, CompileCache } from '../buildTypes';
 import type { SceneNode } from '../../scene/document/nodeTypes';
-import { checkSceneScript, normaliseSceneDocument } from '../../scene/document/sceneDocument';
+import { checkSceneScript, normaliseSceneDocument, sceneScriptProgram } from '../../scene/document/sceneDocument';
 import { compileOwnedScene, count3dReferences, countSpineReferences, type TextStyle } from '../../scene/compiler/sceneBuilder';
 import { keyFromPath } from '../../scene/compiler/emit';
 import { normalisePath, type BuildEntry } from '../game/buildEntries';
@@ -26,6 +26,7 @@ export interface SceneOptions {
   styles: TextStyle[];
   /** Null when the build keeps no compiled scenes. */
   cache: CompileCache | null;
+  parses?: BuildTools['parsesAsScript'];
 }
 
 export interface CompiledScene {
@@ -61,7 +62,9 @@ function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, stri
   const script = typeof root.props.script === 'string' ? root.props.script.trim() : '';
   const code = compileOwnedScene(root, sceneKeyOfEntry(entry), options.styles, modules['3d'], modules.spine);
   // The compiler escapes everything it writes; only the author's script can keep the file from parsing.
-  return { code, problem: script ? checkSceneScript(script) : null };
+  // A native parser, where the tools have one, clears a sound script at once; ours gives the reason.
+  const sound = !script || options.parses?.(sceneScriptProgram(script));
+  return { code, problem: sound ? null : checkSceneScript(script) };
 }
 
 // A compiled scene as the cache keeps it: a line of JSON with the problem and the warnings its

@@ -121,6 +121,9 @@ export function serialiseScene(doc: SceneDocument): string {
   return JSON.stringify({ version, name, description, refImage, root }, null, 2);
 }
 
+/** A scene script as the program it must parse as: the body of an object literal, as in a compiled scene. */
+export const sceneScriptProgram = (script: string) => `({\n${script}\n})`;
+
 /**
  * Null when the script parses as the body of an object literal (the form scene scripts take in a
  * compiled scene), else the parser's message. The parser reports positions in the wrapped text;
@@ -128,7 +131,7 @@ export function serialiseScene(doc: SceneDocument): string {
  */
 export function checkSceneScript(script: string): string | null {
   try {
-    parse(`({\n${script}\n})`, { ecmaVersion: 'latest' });
+    parse(sceneScriptProgram(script), { ecmaVersion: 'latest' });
     return null;
   } catch (error) {
     const { message, loc } = error as Error & { loc?: { line: number; column: number } };
