@@ -18,6 +18,9 @@ export const bundlePath = (repoRoot) => join(repoRoot, outDir, bundleName);
 const digest = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 const thisScript = 'scripts/cli/bundle.mjs';
 
+/** A digest of the bundle as it is: it identifies the build code a run uses. */
+export const bundleDigest = (repoRoot) => digest(bundlePath(repoRoot));
+
 /** True when the bundle exists and every file it was made from (and this script) is unchanged. */
 export function isBundleFresh(repoRoot) {
   try {

@@ -3,10 +3,11 @@
 // project in the user's cache folder holds what the last build used, for one version of the build
 // code; anything else in it is dropped, so it never grows beyond one build's scenes.
 import { createHash } from 'node:crypto';
-import { closeSync, mkdirSync, openSync, readFileSync, renameSync, rmSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readFileSync, renameSync, rmSync } from 'node:fs';
 import { homedir } from 'node:os';
 import { join } from 'node:path';
 import type { CompileCache } from '../../editor/src/build/buildTypes';
+import { writeAll } from './diskFile';
 
 /** The system's cache folder for this user, with ours inside. */
 export function userCacheFolder(env: NodeJS.ProcessEnv = process.env, platform: NodeJS.Platform = process.platform): string {
@@ -80,9 +81,7 @@ export function openCompileCache(folder: string, projectPath: string, version: s
       try {
         const fd = openSync(scratch, 'w', 0o600);
         try {
-          for (const bytes of [Buffer.from(`${JSON.stringify(head)}\n`), ...used.values()]) {
-            for (let offset = 0; offset < bytes.length;) offset += writeSync(fd, bytes, offset);
-          }
+          writeAll(fd, [Buffer.from(`${JSON.stringify(head)}\n`), ...used.values()]);
         } finally {
           closeSync(fd);
         }

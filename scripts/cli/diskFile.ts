@@ -1,6 +1,7 @@
 // Files of the project folder that a build copies into its archive without holding them in
-// memory: read piece by piece into one reused buffer when the archive is written.
-import { closeSync, openSync, readSync } from 'node:fs';
+// memory: read piece by piece into one reused buffer when the archive is written. And writing
+// many buffers to a file in few system calls.
+import { closeSync, openSync, readSync, writeSync, writevSync } from 'node:fs';
 import type { SourceFile } from '../../editor/src/build/buildTypes';
 
 export class DiskFile implements SourceFile {
@@ -28,5 +29,24 @@ export function eachPiece(file: DiskFile, use: (bytes: Uint8Array) => void): voi
     if (total !== file.length) throw changedError(file);
   } finally {
     closeSync(fd);
+  }
+}
+
+/** Buffers per write, under the system's limit. */
+const writeBatch = 1024;
+
+/** Writes the buffers whole, one system call per batch of them unless one comes back short. */
+export function writeAll(fd: number, buffers: readonly Uint8Array[]): void {
+  for (let start = 0; start < buffers.length; start += writeBatch) {
+    const batch = buffers.slice(start, start + writeBatch);
+    let written = writevSync(fd, batch);
+    for (const buffer of batch) {
+      if (written >= buffer.length) {
+        written -= buffer.length;
+        continue;
+      }
+      for (let offset = written; offset < buffer.length;) offset += writeSync(fd, buffer, offset);
+      written = 0;
+    }
   }
 }

@@ -2,11 +2,11 @@
 // compression in JavaScript (a 200-scene project minifies in a fraction of a second instead of
 // several seconds), and an archive written straight to its file, with the project's media copied
 // into it from their own files instead of passing through memory.
-import { closeSync, openAsBlob, openSync, readFileSync, writeSync, writevSync } from 'node:fs';
+import { closeSync, openAsBlob, openSync, readFileSync } from 'node:fs';
 import { Script } from 'node:vm';
 import { crc32, deflateRawSync } from 'node:zlib';
 import type { BuildTools, CompileCache, FileContent } from '../../editor/src/build/buildTypes';
-import { changedError, DiskFile, eachPiece } from './diskFile';
+import { changedError, DiskFile, eachPiece, writeAll } from './diskFile';
 
 type OxcMinify = typeof import('oxc-minify');
 let oxc: Promise<OxcMinify> | null = null;
@@ -22,22 +22,6 @@ async function minifyScript(code: string, asModule: boolean): Promise<string> {
   const [first] = result.errors;
   if (first) throw new Error(first.message);
   return result.code;
-}
-
-/** Batches under the system's limit of buffers per write. */
-const writeBatch = 1024;
-
-/** Writes the buffers whole, one system call for the lot unless it comes back short. */
-function writeAll(fd: number, buffers: readonly Uint8Array[]): void {
-  let written = buffers.length ? writevSync(fd, buffers) : 0;
-  for (const buffer of buffers) {
-    if (written >= buffer.length) {
-      written -= buffer.length;
-      continue;
-    }
-    for (let offset = written; offset < buffer.length;) offset += writeSync(fd, buffer, offset);
-    written = 0;
-  }
 }
 
 /**
@@ -73,7 +57,6 @@ function writeParts(path: string, parts: Iterable<FileContent>): void {
     for (const part of parts) {
       if (part instanceof Uint8Array) {
         batch.push(part);
-        if (batch.length === writeBatch) flush();
         continue;
       }
       flush();

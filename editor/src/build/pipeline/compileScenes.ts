@@ -77,9 +77,10 @@ function keptBytes(scene: CompiledScene & { code: string }, warnings: string[]):
 
 function keptScene(bytes: Uint8Array): (CompiledScene & { warnings: string[] }) | null {
   const lineEnd = bytes.indexOf(newline);
+  if (lineEnd <= 0) return null;
   try {
     const head: unknown = JSON.parse(decoder.decode(bytes.subarray(0, lineEnd)));
-    const valid = lineEnd > 0 && isObject(head) && (head.problem === null || typeof head.problem === 'string')
+    const valid = isObject(head) && (head.problem === null || typeof head.problem === 'string')
       && Array.isArray(head.warnings) && head.warnings.every((warning) => typeof warning === 'string');
     return valid ? { code: bytes.subarray(lineEnd + 1), problem: head.problem as string | null, warnings: head.warnings as string[] } : null;
   } catch {
