@@ -162,7 +162,14 @@ export class History<Doc> {
   }
 
   private emit(transaction: Transaction<Doc>): Transaction<Doc> {
-    for (const listener of this.listeners) listener(transaction);
+    // The change is made by now; one failing listener must not keep it from the others.
+    for (const listener of this.listeners) {
+      try {
+        listener(transaction);
+      } catch (error) {
+        console.error('A document history listener failed:', error);
+      }
+    }
     return transaction;
   }
 }
