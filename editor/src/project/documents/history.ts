@@ -16,7 +16,7 @@ import type { DocumentSource } from './loadDocument';
 
 export type Origin = 'user' | 'undo' | 'redo' | 'load' | 'external';
 
-interface Change<Doc> {
+interface ChangeBase<Doc> {
   /** The document after the change. */
   doc: Doc;
   /** What the change did, as a dotted name ("style.add", "node.move"); shown by undo menus later. */
@@ -24,8 +24,8 @@ interface Change<Doc> {
 }
 
 /** What can be dispatched; undo and redo come from `undo()` and `redo()`. */
-export type ChangeSpec<Doc> =
-  | (Change<Doc> & {
+export type DocumentChange<Doc> =
+  | (ChangeBase<Doc> & {
     origin?: 'user';
     /**
      * Consecutive user changes with the same key, each within `coalesceMs` of the one before and
@@ -36,8 +36,8 @@ export type ChangeSpec<Doc> =
     /** False keeps the change in memory only; the next change that is written carries it to the file. */
     persist?: boolean;
   })
-  | (Change<Doc> & { origin: 'load'; source: DocumentSource })
-  | (Change<Doc> & { origin: 'external' });
+  | (ChangeBase<Doc> & { origin: 'load'; source: DocumentSource })
+  | (ChangeBase<Doc> & { origin: 'external' });
 
 interface TransactionBase<Doc> {
   before: Doc;
@@ -103,33 +103,33 @@ export class History<Doc> {
    * Applies a change and tells the subscribers. A user change that gives back the very same
    * document is no change: nothing is recorded and null is returned.
    */
-  dispatch(spec: ChangeSpec<Doc>): Transaction<Doc> | null {
+  dispatch(change: DocumentChange<Doc>): Transaction<Doc> | null {
     const before = this.current;
     const time = this.now();
-    const label = spec.label ?? '';
-    if (spec.origin === 'load' || spec.origin === 'external') {
-      this.current = spec.doc;
+    const label = change.label ?? '';
+    if (change.origin === 'load' || change.origin === 'external') {
+      this.current = change.doc;
       this.done = [];
       this.undone = [];
       this.open = null;
-      return this.emit(spec.origin === 'load'
-        ? { origin: 'load', source: spec.source, before, doc: spec.doc, label, time }
-        : { origin: 'external', before, doc: spec.doc, label, time });
+      return this.emit(change.origin === 'load'
+        ? { origin: 'load', source: change.source, before, doc: change.doc, label, time }
+        : { origin: 'external', before, doc: change.doc, label, time });
     }
-    if (spec.doc === before) return null;
+    if (change.doc === before) return null;
     const last = this.done[this.done.length - 1];
-    if (spec.coalesce !== undefined && last && last === this.open && last.coalesce === spec.coalesce && time - last.time <= this.coalesceMs) {
-      last.after = spec.doc;
+    if (change.coalesce !== undefined && last && last === this.open && last.coalesce === change.coalesce && time - last.time <= this.coalesceMs) {
+      last.after = change.doc;
       last.time = time;
     } else {
-      const step: Step<Doc> = { before, after: spec.doc, label, coalesce: spec.coalesce, time };
+      const step: Step<Doc> = { before, after: change.doc, label, coalesce: change.coalesce, time };
       this.done.push(step);
       if (this.done.length > this.maxSteps) this.done.splice(0, this.done.length - this.maxSteps);
       this.open = step;
     }
     this.undone = [];
-    this.current = spec.doc;
-    return this.emit({ origin: 'user', persist: spec.persist ?? true, before, doc: spec.doc, label, time });
+    this.current = change.doc;
+    return this.emit({ origin: 'user', persist: change.persist ?? true, before, doc: change.doc, label, time });
   }
 
   /** Takes the last step back; null when there is none. */
