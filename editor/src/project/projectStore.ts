@@ -9,7 +9,10 @@ import { createDeviceBackend, defaultBackend, deviceBackendAvailable, discardDef
 import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './settings/modules';
 import { ProjectSettings, type SettingsObject } from './settings/projectSettings';
 import { upgradedSplashList } from './settings/splash';
-import { StyleHistory, type StyleRecord } from '../narrative/styles/styleHistory';
+import { createStyleHistory, styleFormat, stylesPath, withoutStyle, withStyle, type StyleList, type StyleRecord } from '../narrative/styles/styleList';
+import type { Transaction } from './documents/history';
+import { jsonFormat, loadDocument } from './documents/loadDocument';
+import { persistDocument } from './documents/persistDocument';
 import { WriteQueue } from './writeQueue';
 import { newDocumentText } from './skeletons';
 import {
@@ -32,6 +35,12 @@ export const persistedProjectFields = [
   'projectName', 'projectID', 'styles', 'variables', 'isFileManagerOpen', 'fileManagerHeight',
   'isAnimationWindowOpen', 'animationWindowHeight', 'currentPath', 'openFilesAndWindows',
 ] as const;
+
+/** "variables.json" holds one JSON object of the story's variables and their start values. */
+const variablesFormat = jsonFormat<Record<string, unknown>>((value) => {
+  if (!value || typeof value !== 'object' || Array.isArray(value)) throw new Error('"variables.json" must hold one JSON object.');
+  return value as Record<string, unknown>;
+}, () => ({}));
 
 function pageFontLoader(): FontLoader | null {
   return typeof document !== 'undefined' && typeof FontFace !== 'undefined' ? documentFontLoader() : null;
@@ -118,9 +127,10 @@ export const useProjectStore = defineStore('project', () => {
 
     state.projectID.value = readProjectSettings('id', '');
     state.projectName.value = readProjectSettings('name', source.folderName());
-    state.styles.value = (await source.readFile<unknown[]>(['styles.json'])) ?? [];
-    styleHistory.reset(state.styles.value as StyleRecord[]);
-    state.variables.value = (await source.readFile<Record<string, unknown>>(['variables.json'])) ?? {};
+    const styles = await loadDocument(source, stylesPath, styleFormat);
+    if (styles.error) console.warn('"styles.json" could not be read and will not be written:', styles.error);
+    styleHistory.dispatch({ origin: 'load', doc: styles.doc, source: styles.source });
+    state.variables.value = (await loadDocument(source, ['variables.json'], variablesFormat)).doc;
     const splash = upgradedSplashList(readProjectSettings, (key) => nextSettings.has(key));
     if (splash) await writeProjectSetting('build.splashScreens', splash);
     refreshEnabledModules();
@@ -150,12 +160,18 @@ export const useProjectStore = defineStore('project', () => {
   }
 
   // Text styles. Every change rewrites "styles.json" through that file's write queue, so writes land
-  // in order; the promise tells whether this one reached the disk, and a failure is logged.
-  const styleHistory = new StyleHistory();
+  // in order; the promise tells whether this one reached the disk, and a failure is logged. A
+  // "styles.json" that could not be read is never written over.
+  const styleHistory = createStyleHistory();
+  const stylesFile = persistDocument(styleHistory, {
+    path: stylesPath,
+    writer: { writeDocument: (path, content) => requireFiles().writeDocument(path, content) },
+  });
+  styleHistory.subscribe((transaction) => (state.styles.value = [...transaction.doc]));
 
-  async function writeStyles(): Promise<boolean> {
+  async function stylesWritten(transaction: Transaction<StyleList> | null): Promise<boolean> {
     try {
-      await requireFiles().writeDocument(['styles.json'], styleHistory.styles);
+      if (transaction) await stylesFile.written(transaction);
       return true;
     } catch (error) {
       console.error('"styles.json" could not be written:', error);
@@ -163,21 +179,13 @@ export const useProjectStore = defineStore('project', () => {
     }
   }
 
-  function stylesChanged(write: boolean): Promise<boolean> {
-    state.styles.value = [...styleHistory.styles];
-    return write ? writeStyles() : Promise.resolve(true);
-  }
-
-  const addStyle = (record: StyleRecord, write = true) => {
-    styleHistory.add(record);
-    return stylesChanged(write);
-  };
-  const removeStyle = (key: string, write = true) => {
-    styleHistory.remove(key);
-    return stylesChanged(write);
-  };
-  const undoStyles = () => (styleHistory.undo() ? stylesChanged(true) : Promise.resolve(true));
-  const redoStyles = () => (styleHistory.redo() ? stylesChanged(true) : Promise.resolve(true));
+  /** Adds or replaces a style; with `write` false the change waits for the next written one. */
+  const addStyle = (record: StyleRecord, write = true) =>
+    stylesWritten(styleHistory.dispatch({ doc: withStyle(styleHistory.doc, record), label: 'style.add', persist: write }));
+  const removeStyle = (key: string, write = true) =>
+    stylesWritten(styleHistory.dispatch({ doc: withoutStyle(styleHistory.doc, key), label: 'style.remove', persist: write }));
+  const undoStyles = () => stylesWritten(styleHistory.undo());
+  const redoStyles = () => stylesWritten(styleHistory.redo());
 
   async function closeProject(): Promise<void> {
     await files.value?.queue.idle();

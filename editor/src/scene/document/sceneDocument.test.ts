@@ -1,8 +1,9 @@
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { UnreadableDocumentError } from '../../project/documents/persistDocument';
 import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
@@ -118,23 +119,42 @@ describe('scene files through the project store', () => {
     expect(JSON.parse(onDisk('Main Menu.oxsc'))).toMatchObject({ version: 1, name: 'Main Menu', root: { name: 'Main Menu', w: 1920, h: 1080, props: { bgColor: 'rgba(1, 1, 1, 0)' } } });
     expect(onDisk('Main Menu.oxsc')).toContain('\n  "name": "Main Menu"');
 
-    const doc = await loadScene(store, path);
+    const loaded = await loadScene(store, path);
+    expect(loaded.source).toBe('file');
+    const doc = loaded.doc;
     doc.root.children.push(node({ id: 'sce-1', type: 'scene', props: { scenePath: 'assets/scenes/Panel.oxsc' } }));
     doc.root.w = 800;
     doc.root.props.subScene = true;
     await store.rebuildFileMetas();
-    await saveScene(store, path, doc);
+    await saveScene(store, path, loaded);
     expect(store.getFileMeta('assets/scenes/Main Menu.oxsc')?.props.subScene).toBe(true);
     expect(JSON.parse(readFileSync(join(folder, 'file-metas.json'), 'utf8'))).toBeTruthy();
 
     // The instance is refitted to the panel's visible content on load; the root follows the display.
     const again = await loadScene(store, path);
-    expect(again.root.w).toBe(1920);
-    expect(again.root.children[0]).toMatchObject({ w: 101, h: 45, wUnit: 'px', hUnit: 'px' });
+    expect(again.doc.root.w).toBe(1920);
+    expect(again.doc.root.children[0]).toMatchObject({ w: 101, h: 45, wUnit: 'px', hUnit: 'px' });
 
-    again.root.props.subScene = false;
+    again.doc.root.props.subScene = false;
     await saveScene(store, path, again);
     expect(store.getFileMeta('assets/scenes/Main Menu.oxsc')?.props.subScene).toBeUndefined();
+  });
+
+  it.each([
+    ['is not JSON', (file: string) => writeFileSync(file, '{ "root": { "children": [')],
+    ['cannot be read', (file: string) => mkdirSync(file)],
+  ])('never writes over a scene file that %s', async (_what, make) => {
+    const file = join(folder, 'assets', 'scenes', 'Broken.oxsc');
+    make(file);
+    const onDiskNow = () => (statSync(file).isDirectory() ? readdirSync(file) : readFileSync(file, 'utf8'));
+    const before = onDiskNow();
+    const store = await openStore();
+    const path = ['assets', 'scenes', 'Broken.oxsc'];
+    const loaded = await loadScene(store, path);
+    expect(loaded.source).toBe('unreadable');
+    expect(loaded.doc.root.children).toEqual([]);
+    await expect(saveScene(store, path, loaded)).rejects.toThrow(UnreadableDocumentError);
+    expect(onDiskNow()).toEqual(before);
   });
 
   const writeScene = (name: string, root: object) => writeFileSync(join(folder, 'assets', 'scenes', name), JSON.stringify({ name: name.replace('.oxsc', ''), root }));

@@ -3,8 +3,10 @@
 import type { ProjectPath } from '../../project/paths';
 import type { AssetEntry } from '../../project/registry/registry';
 import type { StorageBackend } from '../../project/storage/backend';
+import { loadDocument, type DocumentFormat, type LoadedDocument } from '../../project/documents/loadDocument';
+import { refuseUnreadable } from '../../project/documents/persistDocument';
 import type { SceneDocument } from './nodeTypes';
-import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, serialiseScene } from './sceneDocument';
+import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, normaliseSceneDocument, serialiseScene } from './sceneDocument';
 import { walkNodes } from './nodeTypes';
 
 /** What scene files need of the project store. */
@@ -32,25 +34,41 @@ async function readText(store: Pick<SceneFileStore, 'backend'>, path: ProjectPat
   }
 }
 
+/** A scene file holds one JSON object; anything else is unreadable rather than an empty scene. */
+const sceneFormat: DocumentFormat<SceneDocument> = {
+  decode: (text) => {
+    const parsed: unknown = JSON.parse(text);
+    if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) throw new Error('A scene file must hold one JSON object.');
+    return normaliseSceneDocument(parsed);
+  },
+  empty: () => normaliseSceneDocument(null),
+};
+
 /**
- * Loads a scene in today's form. Scene instances are refitted to their scene's content, so a
- * sub-scene that grew since the last save shows at its new size.
+ * Loads a scene in today's form, with where it came from: a scene whose file could not be read is
+ * empty and `saveScene` refuses to write it. Scene instances are refitted to their scene's
+ * content, so a sub-scene that grew since the last save shows at its new size.
  */
-export async function loadScene(store: SceneFileStore, path: ProjectPath): Promise<SceneDocument> {
-  const doc = loadSceneText(await readText(store, path));
+export async function loadScene(store: SceneFileStore, path: ProjectPath): Promise<LoadedDocument<SceneDocument>> {
+  const loaded = await loadDocument(store.backend, path, sceneFormat);
   const instances: { node: SceneDocument['root']; path: string }[] = [];
-  walkNodes(doc.root, (node) => {
+  walkNodes(loaded.doc.root, (node) => {
     if (node.type === 'scene' && typeof node.props.scenePath === 'string' && node.props.scenePath) instances.push({ node, path: node.props.scenePath });
   });
   for (const { node, path: scenePath } of instances) {
-    const text = await readText(store, scenePath.split('/'));
-    if (text !== null) fitInstanceToContent(node, loadSceneText(text).root);
+    const instanced = await loadDocument(store.backend, scenePath.split('/'), sceneFormat);
+    if (instanced.source === 'file') fitInstanceToContent(node, instanced.doc.root);
   }
-  return doc;
+  return loaded;
 }
 
-/** Writes the document, then records a changed sub-scene flag in the registry. */
-export async function saveScene(store: SceneFileStore, path: ProjectPath, doc: SceneDocument): Promise<void> {
+/**
+ * Writes the document, then records a changed sub-scene flag in the registry. Throws
+ * `UnreadableDocumentError`, writing nothing, for a scene whose file could not be read.
+ */
+export async function saveScene(store: SceneFileStore, path: ProjectPath, scene: LoadedDocument<SceneDocument>): Promise<void> {
+  refuseUnreadable(path, scene.source);
+  const { doc } = scene;
   const display = { width: store.readProjectSettings('display.width', 1280), height: store.readProjectSettings('display.height', 720) };
   // The scene's canvas is always the display size; the root's stored size follows it.
   doc.root.w = display.width;

@@ -3,20 +3,23 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { History } from '../../project/documents/history';
 import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
-import { MAX_STYLE_STEPS, StyleHistory, type StyleRecord } from './styleHistory';
+import { createStyleHistory, MAX_STYLE_STEPS, withoutStyle, withStyle, type StyleList, type StyleRecord } from './styleList';
 
 const style = (key: string, ...css: string[]): StyleRecord => ({ key, css });
-const keys = (history: StyleHistory) => history.styles.map((s) => `${s.key}:${s.css.join(';')}`);
+const keys = (history: History<StyleList>) => history.doc.map((s) => `${s.key}:${s.css.join(';')}`);
+const add = (history: History<StyleList>, record: StyleRecord) => history.dispatch({ doc: withStyle(history.doc, record) });
+const remove = (history: History<StyleList>, key: string) => history.dispatch({ doc: withoutStyle(history.doc, key) });
 
-describe('StyleHistory', () => {
+describe('style history', () => {
   it('undoes and redoes replacements, additions and removals in place', () => {
-    const history = new StyleHistory([style('base', 'color: #fff'), style('link', 'color: red'), style('em')]);
-    history.add(style('link', 'color: blue'));
-    history.add(style('shout', 'text-transform: uppercase'));
-    history.remove('base');
+    const history = createStyleHistory([style('base', 'color: #fff'), style('link', 'color: red'), style('em')]);
+    add(history, style('link', 'color: blue'));
+    add(history, style('shout', 'text-transform: uppercase'));
+    remove(history, 'base');
     expect(keys(history)).toEqual(['link:color: blue', 'em:', 'shout:text-transform: uppercase']);
 
     history.undo();
@@ -24,21 +27,24 @@ describe('StyleHistory', () => {
     history.undo();
     history.undo();
     expect(keys(history)).toEqual(['base:color: #fff', 'link:color: red', 'em:']);
-    expect(history.undo()).toBe(false);
+    expect(history.undo()).toBeNull();
 
     history.redo();
     history.redo();
     expect(keys(history)).toEqual(['base:color: #fff', 'link:color: blue', 'em:', 'shout:text-transform: uppercase']);
     // A new change drops what could have been redone.
-    history.add(style('em', 'font-style: italic'));
-    expect(history.redo()).toBe(false);
-    expect(history.remove('missing')).toBe(false);
+    add(history, style('em', 'font-style: italic'));
+    expect(history.redo()).toBeNull();
+    expect(remove(history, 'missing')).toBeNull();
   });
 
   it('keeps the last 100 steps and stores copies, not the caller\'s objects', () => {
-    const history = new StyleHistory();
+    const history = createStyleHistory();
     const record = style('a', 'n: 0');
-    for (let n = 1; n <= MAX_STYLE_STEPS + 5; n++) history.add({ ...record, css: [`n: ${n}`] });
+    for (let n = 1; n <= MAX_STYLE_STEPS + 5; n++) {
+      record.css[0] = `n: ${n}`;
+      add(history, record);
+    }
     record.css.push('mutated');
     let undone = 0;
     while (history.undo()) undone++;
@@ -79,6 +85,19 @@ describe('text styles in the project store', () => {
     expect(JSON.parse(onDisk()).map((s: StyleRecord) => s.key)).toEqual(['base', 'warn']);
     await store.redoStyles();
     expect(store.styles).toEqual([style('warn', 'color: red')]);
+  });
+
+  it('shows a styles.json it cannot parse as empty and never writes over it', async () => {
+    writeFileSync(join(folder, 'styles.json'), '[{ "key": "base", ');
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const store = await openStore();
+    expect(store.styles).toEqual([]);
+    expect(await store.addStyle(style('x'))).toBe(false);
+    expect(error).toHaveBeenCalledWith('"styles.json" could not be written:', expect.objectContaining({ name: 'UnreadableDocumentError' }));
+    expect(onDisk()).toBe('[{ "key": "base", ');
+    warn.mockRestore();
+    error.mockRestore();
   });
 
   it('reports a write that fails', async () => {
