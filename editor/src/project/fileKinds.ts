@@ -22,7 +22,7 @@ export interface FileKind {
   registryType: AssetType;
   /** The kind a build entry gets, for project files and for files of built-in packs alike. */
   buildKind: BuildKind;
-  /** The window that opens the file; null opens it as text. */
+  /** The editor type of the file's window (the window list keeps some types closed); null opens it as text. */
   window: FileWindowType | null;
   /** The one Content-Type for the extension, wherever the file is served or handed to the page; null when none fits. */
   mime: string | null;
