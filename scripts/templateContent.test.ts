@@ -7,7 +7,7 @@ import { parse } from 'acorn';
 import { describe, expect, it } from 'vitest';
 import { scanLinks } from '../editor/src/narrative/chapter/links';
 import { expandLogic, parseAction, tokenise } from '../editor/src/narrative/markup/core.js';
-import { assetTypeFor } from '../editor/src/project/registry/assetTypes';
+import { assetTypeFor } from '../editor/src/project/fileKinds';
 import { sceneBuilder } from '../editor/src/scene/compiler/sceneBuilder';
 import type { SceneNode } from '../editor/src/scene/document/nodeTypes';
 import { parseHandler, walkNodes } from '../editor/src/scene/document/nodeTypes';

@@ -18,6 +18,8 @@ TEST(MimeType, ChoosesByExtension) {
       {"/manifest.json", "application/json"},
       {"/audio/theme.M4A", "audio/mp4"},
       {"/audio/rain.flac", "audio/flac"},
+      {"/video/intro.OGV", "video/ogg"},
+      {"/images/photo.avif", "image/avif"},
       {"/models/ship.gltf", "model/gltf+json"},
       {"/spine/hero.atlas", "text/plain; charset=utf-8"},
       {"/dir.with.dots/readme", "application/octet-stream"},

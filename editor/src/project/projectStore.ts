@@ -8,6 +8,7 @@ import type { StorageBackend } from './storage/backend';
 import { createDeviceBackend, defaultBackend, deviceBackendAvailable, discardDefaultBackend } from './storage/detect';
 import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './settings/modules';
 import { ProjectSettings, type SettingsObject } from './settings/projectSettings';
+import { settingDefault } from './settings/settingsSchema';
 import { upgradedSplashList } from './settings/splash';
 import { createStyleHistory, styleFormat, stylesPath, withoutStyle, withStyle, type StyleList, type StyleRecord } from '../narrative/styles/styleList';
 import type { Transaction } from './documents/history';
@@ -297,8 +298,8 @@ export const useProjectStore = defineStore('project', () => {
     /** Without content, documents of a kind with a skeleton start from it (sized to the project's stage). */
     createFile: (folder: ProjectPath, name: string, content?: unknown) => requireFiles().createFile(folder, name,
       content ?? newDocumentText(name, {
-        displayWidth: readProjectSettings('display.width', 1280),
-        displayHeight: readProjectSettings('display.height', 720),
+        displayWidth: readProjectSettings('display.width', settingDefault('display.width')),
+        displayHeight: readProjectSettings('display.height', settingDefault('display.height')),
       }) ?? undefined),
     createFolder: (folder: ProjectPath) => requireFiles().createFolder(folder),
     uploadFile: (folder: ProjectPath, file: File) => requireFiles().uploadFile(folder, file),

@@ -1,7 +1,6 @@
 #include "embed/mime_type.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -10,7 +9,8 @@ namespace ostrel::embed {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kTypes{{
+// The editor's file-kind table holds the same pairs, and its test compares the two.
+constexpr std::pair<std::string_view, std::string_view> kTypes[]{
     {"html", "text/html; charset=utf-8"},
     {"htm", "text/html; charset=utf-8"},
     {"js", "text/javascript; charset=utf-8"},
@@ -19,12 +19,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kTypes{{
     {"json", "application/json"},
     {"map", "application/json"},
     {"txt", "text/plain; charset=utf-8"},
+    {"md", "text/markdown; charset=utf-8"},
     {"svg", "image/svg+xml"},
     {"png", "image/png"},
     {"jpg", "image/jpeg"},
     {"jpeg", "image/jpeg"},
     {"gif", "image/gif"},
     {"webp", "image/webp"},
+    {"bmp", "image/bmp"},
+    {"avif", "image/avif"},
     {"ico", "image/x-icon"},
     {"woff", "font/woff"},
     {"woff2", "font/woff2"},
@@ -39,15 +42,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kTypes{{
     {"opus", "audio/ogg"},
     {"mp4", "video/mp4"},
     {"webm", "video/webm"},
+    {"ogv", "video/ogg"},
     {"wasm", "application/wasm"},
     {"zip", "application/zip"},
     {"glb", "model/gltf-binary"},
     {"gltf", "model/gltf+json"},
     {"bin", "application/octet-stream"},
+    // Binary Spine skeletons.
+    {"skel", "application/octet-stream"},
     // Spine texture atlases are plain text.
     {"atlas", "text/plain; charset=utf-8"},
     {"xml", "application/xml"},
-}};
+};
 
 }  // namespace
 

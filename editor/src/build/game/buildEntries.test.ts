@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { assetManifest, kindOf, projectEntry } from './buildEntries';
+import { assetManifest, projectEntry } from './buildEntries';
 
 const record = (path: string) => {
   const file = path.split('/').pop()!;
@@ -21,10 +21,5 @@ describe('build entries and the manifest', () => {
     expect(entry).toMatchObject({ name, originalName, relativePath, kind, source: path });
     const [manifest] = assetManifest([entry]);
     expect(manifest).toEqual({ name, key: name.replace(/\.[^.]*$/, ''), path: `assets/${relativePath}`, kind, ...(type ? { type } : {}) });
-  });
-
-  it('knows every kind by extension in any case', () => {
-    expect(['a.PNG', 'a.woff2', 'a.wav', 'a.ogv', 'a.oxcp', 'a.OXSC', 'a.oxch', 'a.oxss', 'a.ox3d', 'a.gltf', 'a.skel', 'a.atlas', 'a.txt', 'a'].map(kindOf))
-      .toEqual(['image', 'font', 'audio', 'video', 'chapter', 'scene', 'character', 'sceneScript', 'scene3d', 'model', 'spineSkeleton', 'spineAtlas', 'other', 'other']);
   });
 });

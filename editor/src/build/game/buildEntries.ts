@@ -1,4 +1,5 @@
 // The files a build takes, under the names a built game knows them by, and the game's asset manifest.
+import { fileKindOf, type BuildKind } from '../../project/fileKinds';
 import { splitName } from '../../project/paths';
 import type { FileContent } from '../buildTypes';
 
@@ -8,23 +9,10 @@ export const normaliseName = (text: string) => text.toLowerCase().replace(/ /g, 
 /** Name normalisation of every "/"-separated segment. */
 export const normalisePath = (path: string) => path.split('/').map(normaliseName).join('/');
 
-export type EntryKind =
-  | 'image' | 'font' | 'audio' | 'video' | 'chapter' | 'scene' | 'character' | 'sceneScript' | 'scene3d' | 'model'
-  | 'spineSkeleton' | 'spineAtlas' | 'other';
-
-const kindByExtension: Record<string, EntryKind> = {
-  png: 'image', jpg: 'image', jpeg: 'image', gif: 'image', bmp: 'image', avif: 'image', webp: 'image', svg: 'image',
-  ttf: 'font', otf: 'font', woff: 'font', woff2: 'font',
-  mp3: 'audio', ogg: 'audio', wav: 'audio',
-  mp4: 'video', webm: 'video', ogv: 'video',
-  oxcp: 'chapter', oxsc: 'scene', oxch: 'character', oxss: 'sceneScript', ox3d: 'scene3d',
-  glb: 'model', gltf: 'model',
-  json: 'spineSkeleton', skel: 'spineSkeleton',
-  atlas: 'spineAtlas',
-};
+export type EntryKind = BuildKind;
 
 export function kindOf(fileName: string): EntryKind {
-  return kindByExtension[splitName(fileName).extension.toLowerCase()] ?? 'other';
+  return fileKindOf(splitName(fileName).extension).buildKind;
 }
 
 export interface BuildEntry {

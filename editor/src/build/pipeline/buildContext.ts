@@ -1,4 +1,5 @@
 // What the steps of a build share: the log, the failure that was already reported, the archive.
+import { fileKindOfName } from '../../project/fileKinds';
 import type { ArchiveFile } from '../archive/writeZip';
 import type { BuildLogLevel, FileContent } from '../buildTypes';
 
@@ -11,11 +12,8 @@ export const messageOf = (error: unknown) => (error instanceof Error ? error.mes
 
 export const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
-// Already compressed: DEFLATE would spend time for nothing.
-const storedExtensions = new Set(['png', 'jpg', 'jpeg', 'webp', 'mp3', 'ogg', 'm4a', 'mp4', 'webm', 'woff2', 'glb']);
-
-/** True for a file the archive stores as it is. */
-export const isCompressedMedia = (path: string) => storedExtensions.has(path.slice(path.lastIndexOf('.') + 1).toLowerCase());
+/** True for a file the archive stores as it is: DEFLATE would spend time on it for nothing. */
+export const isCompressedMedia = (path: string) => fileKindOfName(path).stored;
 
 const encoder = new TextEncoder();
 

@@ -5,6 +5,7 @@ import type { BuildRequest, BuildResult, BuildSource, BuildTools } from '../buil
 import { writeZip } from '../archive/writeZip';
 import type { AssetEntry } from '../../project/registry/registry';
 import { readEnabledModules } from '../../project/settings/modules';
+import { readSetting, settingDefault } from '../../project/settings/settingsSchema';
 import type { TextStyle } from '../../scene/compiler/sceneBuilder';
 import { assetManifest, kindOf, type EntryKind } from '../game/buildEntries';
 import { bootPlan, splashEntriesOf, startSceneKey } from '../game/bootScenes';
@@ -110,8 +111,8 @@ export async function assembleGame(
   log('info', 'project.json  ✓');
   const read = <T>(key: string, fallback: T): T => (settings[key] ?? fallback) as T;
 
-  const devMode = request.previewMode === true || read<unknown>('build.buildType', 'prod') === 'dev';
-  const minify = !devMode && read<unknown>('build.minify', true) === true;
+  const devMode = request.previewMode === true || readSetting(read, 'build.buildType', 'build') === 'dev';
+  const minify = !devMode && readSetting(read, 'build.minify', 'build');
   log('info', devMode ? 'Mode: dev' : minify ? 'Mode: prod (minify)' : 'Mode: prod');
 
   const enabled = readEnabledModules(read);
@@ -130,7 +131,7 @@ export async function assembleGame(
   log('info', `${flagged.length} file(s) flagged for build`);
   const entries = await collectProjectFiles(source, flagged, log, (record) => copiedAsIs(record, request.previewMode === true));
   progress(40);
-  const splashList = splashEntriesOf(read<unknown>('build.splashScreens', []));
+  const splashList = splashEntriesOf(read<unknown>('build.splashScreens', settingDefault('build.splashScreens', 'build')));
   entries.push(...await builtinSplashEntries(splashList, request.resources ?? editorResources, log));
 
   const manifest = assetManifest(entries);
@@ -143,7 +144,7 @@ export async function assembleGame(
   log('step', '── Copying assets ──');
   const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minifier, cache: tools.compileCache ?? null, parses: tools.parsesAsScript }, log);
 
-  const startName = request.startSceneOverride || read<unknown>('build.startScene', '');
+  const startName = request.startSceneOverride || read<unknown>('build.startScene', settingDefault('build.startScene', 'build'));
   if (typeof startName !== 'string' || !startName.trim()) {
     throw new Error('No start scene configured - set one in Project Settings (Build tab) and save before building.');
   }

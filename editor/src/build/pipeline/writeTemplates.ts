@@ -1,4 +1,5 @@
 // The runtime files of the game: each template filled with its values and written in build order.
+import { settingDefault } from '../../project/settings/settingsSchema';
 import type { BootPlan } from '../game/bootScenes';
 import type { ManifestRecord } from '../game/buildEntries';
 import {
@@ -32,9 +33,9 @@ function positiveNumber(value: unknown, fallback: number): number {
 /** The placeholder values of each template that has any. */
 export function templateValues(game: GameValues): Record<string, TemplateValues> {
   const { read, modules, boot } = game;
-  const width = String(positiveNumber(read<unknown>('display.width', 1024), 1024));
-  const height = String(positiveNumber(read<unknown>('display.height', 768), 768));
-  const name = String(read('name', 'My Project'));
+  const width = String(positiveNumber(read<unknown>('display.width', null), settingDefault('display.width', 'build')));
+  const height = String(positiveNumber(read<unknown>('display.height', null), settingDefault('display.height', 'build')));
+  const name = String(read('name', settingDefault('name', 'build')));
   return {
     'index.html': {
       PROJECT_NAME: escapeHtml(name),
@@ -45,7 +46,7 @@ export function templateValues(game: GameValues): Record<string, TemplateValues>
     'style.css': {
       DISPLAY_WIDTH: width,
       DISPLAY_HEIGHT: height,
-      BACKGROUND_COLOUR: String(read('display.backgroundColor', '#000000')),
+      BACKGROUND_COLOUR: String(read('display.backgroundColor', settingDefault('display.backgroundColor', 'build'))),
       FONTS: game.fontFaces,
       CUSTOM_STYLES: game.textStyles,
     },
@@ -65,8 +66,8 @@ export function templateValues(game: GameValues): Record<string, TemplateValues>
     'main.js': {
       DISPLAY_WIDTH: width,
       DISPLAY_HEIGHT: height,
-      APP_VERSION: jsStringBody(String(read('project.version', '0.0.0'))),
-      OSTREL_VERSION: jsStringBody(String(read('project.ostrelVersion', 'unknown'))),
+      APP_VERSION: jsStringBody(String(read('project.version', settingDefault('project.version', 'build')))),
+      OSTREL_VERSION: jsStringBody(String(read('project.ostrelVersion', settingDefault('project.ostrelVersion', 'build')))),
       SCENE_REGISTRY: sceneRegistry(boot.eager),
     },
   };

@@ -1,6 +1,6 @@
 import { t } from '../../shell/i18n';
 import { archiveFiles } from './archive';
-import { previewContentType } from './contentTypes';
+import { contentTypeFor } from '../../project/fileKinds';
 import { markPreviewStep } from './previewMarks';
 import type { PreviewOptions } from './previewOptions';
 
@@ -43,7 +43,7 @@ async function fillPreviewCache(page: BrowserPreviewPage, archive: Blob): Promis
   await Promise.all(stale.map((request) => cache.delete(request)));
   await Promise.all(
     files.map(async (file) => {
-      const response = new Response(await file.bytes(), { headers: { 'Content-Type': previewContentType(file.path) } });
+      const response = new Response(await file.bytes(), { headers: { 'Content-Type': contentTypeFor(file.path) } });
       await cache.put(new URL(file.path, page.baseUri).href, response);
     }),
   );

@@ -1,3 +1,5 @@
+import { settingDefault } from '../../project/settings/settingsSchema';
+
 /** What the play commands tell the preview about the game they built. */
 export interface PreviewOptions {
   /** The project name, or "Game" when there is none. */
@@ -7,4 +9,5 @@ export interface PreviewOptions {
 }
 
 export const defaultGameTitle = 'Game';
-export const defaultStageSize = { width: 1024, height: 768 } as const;
+// The preview window shows the game's runtime, so it falls back to the size the build gives the game.
+export const defaultStageSize = { width: settingDefault('display.width', 'build'), height: settingDefault('display.height', 'build') } as const;

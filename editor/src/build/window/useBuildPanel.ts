@@ -1,5 +1,6 @@
 import { computed, onScopeDispose, ref, shallowRef, watch } from 'vue';
 import type { StorageBackend } from '../../project/storage/backend';
+import { readSetting } from '../../project/settings/settingsSchema';
 import { buildTargets, type BuildLogRecord, type BuildRequest, type BuildResult, type BuildTargetId } from '../buildTypes';
 import { logText } from './buildLog';
 
@@ -68,8 +69,9 @@ export function useBuildPanel(options: BuildPanelOptions) {
   // The controls start from the project's settings once a back-end is active.
   watch(() => project.backend, (backend) => {
     if (!backend) return;
-    mode.value = project.readProjectSettings<unknown>('build.buildType', 'prod') === 'dev' ? 'dev' : 'prod';
-    minify.value = project.readProjectSettings<unknown>('build.minify', true) !== false;
+    const read = <T>(key: string, fallback: T) => project.readProjectSettings(key, fallback);
+    mode.value = readSetting(read, 'build.buildType') === 'dev' ? 'dev' : 'prod';
+    minify.value = readSetting(read, 'build.minify');
   }, { immediate: true });
 
   function fail(failure: BuildPanelError) {

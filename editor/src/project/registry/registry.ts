@@ -1,5 +1,13 @@
 import { baseNameOf, extensionOf, isValidPath, type ProjectPath } from '../paths';
-import { assetTypeFor, audioBusFolders, type AssetType } from './assetTypes';
+import { assetTypeFor, type AssetType } from '../fileKinds';
+
+/** Audio clips by bus: the folder below "assets/audio/" names the bus the game plays them on. */
+export const audioBusFolders = {
+  sfx: 'assets/audio/sfx/',
+  music: 'assets/audio/music/',
+  ambient: 'assets/audio/ambient/',
+  voice: 'assets/audio/voice/',
+} as const;
 
 export const registryFileName = 'file-metas.json';
 export const registryVersion = 1;

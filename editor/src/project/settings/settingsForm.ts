@@ -1,50 +1,9 @@
-import { moduleKey, projectModules } from './modules';
-
-/** The content-warning switches, grouped as the settings window and the game's "meta.json" show them. */
-export const contentWarningGroups = [
-  { group: 'sexual', keys: ['sexualThemes', 'nudity', 'explicitSexualContent'] },
-  { group: 'drugs', keys: ['alcoholUse', 'drugUse'] },
-  { group: 'violence', keys: ['strongLanguage', 'graphicViolence', 'physicalAbuse', 'sexualAssaultReferences', 'stalking'] },
-  { group: 'horror', keys: ['generalHorror', 'psychologicalHorror', 'bodyHorror', 'disturbingImagery', 'bloodAndGore'] },
-  { group: 'superNatural', keys: ['supernaturalReferences'] },
-  { group: 'mentalHealth', keys: ['selfHarmReferences', 'suicideReferences'] },
-] as const;
-
-export const warningKey = (group: string, key: string) => `contentWarnings.${group}.${key}`;
+import { projectSettingsSchema } from './settingsSchema';
 
 /** Every key the settings window edits, with the default it shows when the project has none. */
 export function settingsFormDefaults(): Record<string, unknown> {
-  const defaults: Record<string, unknown> = {
-    name: '',
-    'project.icon': '',
-    'project.author': '',
-    'project.version': '1.0.0',
-    'project.description': '',
-    'project.website': '',
-    'project.contactEmail': '',
-    'project.credits': '',
-    'project.tags': '',
-    'project.generativeAIUsed': false,
-    'contentWarnings.matureThemes': false,
-    'story.autoLinkType': 'link',
-    'story.textSpeed': 30,
-    'nodeEditor.ctrlEnterString': '\n[AwaitClick()]`\n',
-    'nodeEditor.shiftEnterString': '\n[AwaitClickClear()]`\n',
-    'display.width': 1280,
-    'display.height': 720,
-    'display.backgroundColor': '#000000',
-    'build.startScene': '',
-    'build.buildType': 'prod',
-    'build.minify': true,
-    'build.compressImages': true,
-    'build.imageQuality': 85,
-    'build.splashScreens': [],
-    'itch.game': '',
-    'itch.channel': 'web',
-    'itch.version': '',
-  };
-  for (const { group, keys } of contentWarningGroups) for (const key of keys) defaults[warningKey(group, key)] = false;
-  for (const module of projectModules) defaults[moduleKey(module.id)] = module.defaultEnabled;
+  const defaults: Record<string, unknown> = {};
+  for (const [key, spec] of Object.entries(projectSettingsSchema)) if (spec.inWindow) defaults[key] = jsonCopy(spec.editor);
   return defaults;
 }
 

@@ -139,7 +139,7 @@ describe('desktop back-end projects and sessions', () => {
     }
     expect(types).toEqual({
       'a.PNG': 'image/png', 'b.jpeg': 'image/jpeg', 'c.svg': 'image/svg+xml', 'd.m4a': 'audio/mp4',
-      'e.md': 'text/markdown', 'f.json': 'application/json', 'g.oxsc': '', h: '',
+      'e.md': 'text/markdown; charset=utf-8', 'f.json': 'application/json', 'g.oxsc': '', h: '',
     });
   });
 });

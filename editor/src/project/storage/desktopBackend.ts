@@ -3,7 +3,7 @@ import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type D
   type ProjectListItem } from './backend';
 import { BaseBackend } from './baseBackend';
 import type { HostBridge } from './hostBridge';
-import { mimeTypeFor } from './mime';
+import { blobTypeFor } from '../fileKinds';
 import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
 
 export const lastProjectKey = 'desktopLastProject';
@@ -160,7 +160,7 @@ export class DesktopBackend extends BaseBackend {
 
   protected async readBlob(path: ProjectPath): Promise<Blob> {
     const bytes = await this.bridge.readFile(await this.absolute(path));
-    return new Blob([bytes as BlobPart], { type: mimeTypeFor(path[path.length - 1] ?? '') });
+    return new Blob([bytes as BlobPart], { type: blobTypeFor(path[path.length - 1] ?? '') });
   }
 
   protected async readTextIfExists(path: ProjectPath): Promise<string | null> {

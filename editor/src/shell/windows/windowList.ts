@@ -3,6 +3,7 @@
  * project store holds the list (and persists it); these decide what opening, raising and closing
  * do to it.
  */
+import { fileKindOf } from '../../project/fileKinds';
 
 export type EditorType =
   | 'chapter'
@@ -52,26 +53,13 @@ export const cascadeSlots = 5;
 export const renumberThreshold = 40;
 const renumberBase = 10;
 
-const editorTypes: Record<string, { type: EditorType; singleton: boolean }> = {};
-function register(type: EditorType, extensions: string[], singleton = false) {
-  for (const extension of extensions) editorTypes[extension] = { type, singleton };
-}
-register('chapter', ['oxcp'], true);
-register('scene', ['oxsc'], true);
-register('scene3d', ['ox3d'], true);
-register('character', ['oxch']);
-register('sceneScript', ['oxss']);
-register('model', ['glb', 'gltf']);
-register('spineSkeleton', ['json', 'skel']);
-register('spineAtlas', ['atlas']);
-register('audio', ['wav', 'mp3', 'ogg']);
-register('image', ['png', 'jpg', 'jpeg', 'webp', 'bmp', 'avif', 'svg']);
-register('video', ['mp4', 'webm', 'ogv']);
-register('font', ['ttf', 'otf', 'woff', 'woff2']);
+/** Editor types with at most one window: opening another file of the type replaces the file shown. */
+const singletonTypes: ReadonlySet<EditorType> = new Set(['chapter', 'scene', 'scene3d']);
 
 /** The editor type for a file extension (any case), or null when no editor shows it. */
 export function editorTypeFor(extension: string): { type: EditorType; singleton: boolean } | null {
-  return editorTypes[extension.toLowerCase()] ?? null;
+  const type = fileKindOf(extension).window;
+  return type ? { type, singleton: singletonTypes.has(type) } : null;
 }
 
 /** Types that are files of the project but never open in a window of their own. */
