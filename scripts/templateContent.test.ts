@@ -11,7 +11,8 @@ import { assetTypeFor } from '../editor/src/project/registry/assetTypes';
 import { sceneBuilder } from '../editor/src/scene/compiler/sceneBuilder';
 import type { SceneNode } from '../editor/src/scene/document/nodeTypes';
 import { parseHandler, walkNodes } from '../editor/src/scene/document/nodeTypes';
-import { checkSceneScript, fitInstanceToContent, loadSceneText, sceneKeyOf } from '../editor/src/scene/document/sceneDocument';
+import { checkSceneScript, fitInstanceToContent, loadSceneText } from '../editor/src/scene/document/sceneDocument';
+import { keyFromPath } from '../editor/src/scene/document/sceneKey';
 import { templateFolders } from './templateArchives';
 
 const filesBelow = (root: string, folder = ''): string[] =>
@@ -93,12 +94,12 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
   });
 
   it('starts at a scene it has, and every scene compiles and points only at files the build ships', () => {
-    const keys = new Set(scenes.filter((scene) => !scene.doc.root.props.subScene).map((scene) => sceneKeyOf(scene.path)));
-    if (settings['build.startScene']) expect(keys).toContain(sceneKeyOf(settings['build.startScene']));
+    const keys = new Set(scenes.filter((scene) => !scene.doc.root.props.subScene).map((scene) => keyFromPath(scene.path)));
+    if (settings['build.startScene']) expect(keys).toContain(keyFromPath(settings['build.startScene']));
     for (const scene of scenes) {
       const root = scene.doc.root;
       expect(checkSceneScript(root.props.script ?? ''), scene.path).toBeNull();
-      compiles(root, sceneKeyOf(scene.path), styles);
+      compiles(root, keyFromPath(scene.path), styles);
       for (const { node, path } of scenePaths(root)) expect(shipped.has(path), `${scene.path} ${node}: ${path}`).toBe(true);
       walkNodes(root, (node) => {
         if (node.type === 'button' && node.props.action === 'changeScene') expect(keys, `${scene.path} ${node.id}`).toContain(node.props.actionTarget);
@@ -144,7 +145,7 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
     }
   });
   it('reads its markup and scripts without a warning: declared variables, and audio, scenes and chapters it has', () => {
-    const keysOf = (type: string) => new Set(entries.filter((entry) => entry.type === type).map((entry) => sceneKeyOf(entry.path)));
+    const keysOf = (type: string) => new Set(entries.filter((entry) => entry.type === type).map((entry) => keyFromPath(entry.path)));
     const known = { scene: keysOf('scene'), audio: keysOf('audio'), chapter: keysOf('chapter') };
     const variables = existsSync(join(folder, 'variables.json')) ? readJson(join(folder, 'variables.json')) : {};
     const missing = (kind: keyof typeof known, names: string[]) => names.filter((name) => !known[kind].has(name)).map((name) => `${kind} ${name}`);

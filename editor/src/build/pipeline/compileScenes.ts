@@ -5,7 +5,7 @@ import type { BuildTools, CompileCache } from '../buildTypes';
 import type { SceneNode } from '../../scene/document/nodeTypes';
 import { checkSceneScript, normaliseSceneDocument, sceneScriptProgram } from '../../scene/document/sceneDocument';
 import { compileOwnedScene, count3dReferences, countSpineReferences, type TextStyle } from '../../scene/compiler/sceneBuilder';
-import { keyFromPath } from '../../scene/compiler/emit';
+import { keyFromPath } from '../../scene/document/sceneKey';
 import { normalisePath, type BuildEntry } from '../game/buildEntries';
 import type { Modules } from '../game/placeholders';
 import { isObject } from './buildContext';

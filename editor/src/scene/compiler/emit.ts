@@ -72,12 +72,6 @@ export function assetPath(path: unknown): string {
   return value.toLowerCase().replace(/ /g, '_').replace(/\\/g, '/');
 }
 
-/** The last path component, lower-cased, without extension, spaces as "_": scene and asset keys. */
-export function keyFromPath(path: unknown): string {
-  const last = String(path ?? '').replace(/\\/g, '/').split('/').pop() ?? '';
-  return last.trim().replace(/\.[^.]*$/, '').toLowerCase().replace(/ /g, '_');
-}
-
 /** A number from the document, or the fallback when the value is not one. */
 export function num(value: unknown, fallback: number): number {
   const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;

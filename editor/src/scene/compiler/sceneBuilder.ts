@@ -7,8 +7,9 @@ import { compileAnimator, type AnimatorLayer } from '../animation/compileAnimato
 import { normaliseAnimatorData } from '../animation/clips';
 import {
   assetPath, commentText, cssIdent, cssList, cssRule, cssString, cssUrl, escapeTemplate, handlerCall, isPlainIdentifier,
-  jsString, keyFromPath, keyframesRule, member, num,
+  jsString, keyframesRule, member, num,
 } from './emit';
+import { keyFromPath } from '../document/sceneKey';
 
 export interface TextStyle {
   key: string;

@@ -7,7 +7,7 @@ import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import type { SceneNode } from './nodeTypes';
-import { checkSceneScript, lengthIn, lengthInPx, makeNode, normaliseSceneDocument, sceneKeyOf, setReferenceId, uniqueName } from './sceneDocument';
+import { checkSceneScript, lengthIn, lengthInPx, makeNode, normaliseSceneDocument, setReferenceId, uniqueName } from './sceneDocument';
 import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
 const node = (fields: Partial<SceneNode> & { props?: Record<string, unknown> }) =>
@@ -22,11 +22,6 @@ describe('scene documents', () => {
     expect(uniqueName('Button Text', node({ children: [node({ name: 'Button Text' })] }))).toBe('Button Text 1');
     expect(() => makeNode('hologram', null)).toThrow();
   });
-
-  it.each([
-    ['Main Menu.oxsc', 'main_menu'],
-    ['assets/scenes/ Intro .oxsc', 'intro'],
-  ])('keys %s as %s', (path, key) => expect(sceneKeyOf(path)).toBe(key));
 
   it('reads older documents into today\'s form', () => {
     const warn = vi.fn();

@@ -6,12 +6,6 @@ import { nodeTypes, ROOT_ID, walkNodes, type SceneDocument, type SceneNode } fro
 
 export const DEFAULT_DISPLAY = { width: 1280, height: 720 };
 
-/** "Main Menu.oxsc" → "main_menu": how builds, buttons and the runtime name a scene. */
-export function sceneKeyOf(path: string): string {
-  const last = path.split('/').pop() ?? '';
-  return last.replace(/\.[^.]*$/, '').trim().toLowerCase().replace(/ /g, '_');
-}
-
 /** "tex-b0474087-da68": the type's first three letters and 13 characters of a UUID. */
 export const generateNodeId = (type: string) => `${type.slice(0, 3)}-${crypto.randomUUID().slice(0, 13)}`;
 
