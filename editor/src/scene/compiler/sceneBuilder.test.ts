@@ -5,8 +5,8 @@ import { describe, expect, it } from 'vitest';
 import { reactive } from 'vue';
 import { loadSceneText } from '../document/sceneDocument';
 import { keyFromPath } from '../document/sceneKey';
-import type { SceneNode } from '../document/nodeTypes';
-import { count3dReferences, countSpineReferences, sceneBuilder, type TextStyle } from './sceneBuilder';
+import type { RootNode } from '../document/nodeTypes';
+import { moduleReferences, sceneBuilder, type TextStyle } from './sceneBuilder';
 
 const goldenDir = join(__dirname, 'golden');
 const styles: TextStyle[] = [
@@ -58,7 +58,7 @@ describe('sceneBuilder', () => {
     ['a scene without script', { script: '' }, '\tstate: {}'],
     ['music reduced to its built name', { music: 'assets/audio/music/Theme Song.mp3' }, 'AudioManager.PlayMusic("theme_song");'],
   ])('%s', (_label, props, expected) => {
-    const root = { id: '__root__', type: 'container', props, children: [] } as unknown as SceneNode;
+    const root = { id: '__root__', type: 'container', props, children: [] } as unknown as RootNode;
     expect(sceneBuilder(root, 'x', [], false, false)).toContain(expected);
   });
 
@@ -74,13 +74,13 @@ describe('sceneBuilder', () => {
     expect(compileFixture('controls')).not.toContain('fill.png');
   });
 
-  it('leaves 3D and Spine players out when their module is off, but still counts their references', () => {
+  it('leaves 3D and Spine players out when their module is off, but still finds the files they would play', () => {
     const code = compileFixture('instances', false, false);
     expect(code).not.toContain('Ox3dPlayer');
     expect(code).not.toContain('mountSpinePlayer');
     const doc = loadSceneText(readFileSync(join(goldenDir, 'instances.oxsc'), 'utf8'));
-    expect(count3dReferences(doc.root)).toEqual(['assets/3d/Main Room.ox3d']);
-    expect(countSpineReferences(doc.root)).toEqual(['assets/spine/Hero.json']);
+    expect(moduleReferences(doc.root, '3d')).toEqual(['assets/3d/Main Room.ox3d']);
+    expect(moduleReferences(doc.root, 'spine')).toEqual(['assets/spine/Hero.json']);
   });
 
   it('compiles the editor\'s reactive working copy like the plain document, leaving it untouched', () => {

@@ -6,11 +6,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
-import type { SceneNode } from './nodeTypes';
+import type { SceneNode, SceneNodeOf } from './nodeTypes';
 import { checkSceneScript, lengthIn, lengthInPx, makeNode, normaliseSceneDocument, setReferenceId, uniqueName } from './sceneDocument';
 import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
-const node = (fields: Partial<SceneNode> & { props?: Record<string, unknown> }) =>
+const node = (fields: Partial<Omit<SceneNode, 'type' | 'props'>> & { type?: string; props?: Record<string, unknown> }) =>
   ({ name: 'n', id: 'x', type: 'container', x: 0, y: 0, w: 10, h: 10, props: {}, children: [], ...fields }) as SceneNode;
 
 describe('scene documents', () => {
@@ -36,13 +36,13 @@ describe('scene documents', () => {
         ],
       },
     }, warn);
-    const [image, container, animator] = doc.root.children as [SceneNode, SceneNode, SceneNode];
+    const [image, container, animator] = doc.root.children as [SceneNode, SceneNode, SceneNodeOf<'animator'>];
     expect(doc.root).toMatchObject({ id: '__root__', name: 'Scene', visible: true, opacity: 1 });
     expect(image).toMatchObject({ type: 'image', scaleX: 1, skewY: 0, originY: 50, props: { nineslice: true, objectFit: 'contain', alt: '', flipH: false, src: 'a.png' } });
     expect(doc.root.props.animations).toEqual([{ key: 'spin', animation: 'A' }, { key: 'pop', animation: 'P' }]);
     expect(warn).toHaveBeenCalledExactlyOnceWith('Duplicate animation key "pop" on node "tex-1" dropped in favor of an earlier definition.');
     expect(container.children[0]!.props.animations).toEqual([]);
-    expect(animator.props.animatedProperties.clips[0].name).toBe('Animation');
+    expect(animator.props.animatedProperties?.clips[0]?.name).toBe('Animation');
   });
 
   it.each([

@@ -3,7 +3,7 @@
 import type { ProjectPath } from '../../project/paths';
 import type { AssetEntry } from '../../project/registry/registry';
 import type { StorageBackend } from '../../project/storage/backend';
-import type { SceneDocument } from './nodeTypes';
+import type { SceneDocument, SceneNode } from './nodeTypes';
 import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, serialiseScene } from './sceneDocument';
 import { walkNodes } from './nodeTypes';
 
@@ -38,7 +38,7 @@ async function readText(store: Pick<SceneFileStore, 'backend'>, path: ProjectPat
  */
 export async function loadScene(store: SceneFileStore, path: ProjectPath): Promise<SceneDocument> {
   const doc = loadSceneText(await readText(store, path));
-  const instances: { node: SceneDocument['root']; path: string }[] = [];
+  const instances: { node: SceneNode; path: string }[] = [];
   walkNodes(doc.root, (node) => {
     if (node.type === 'scene' && typeof node.props.scenePath === 'string' && node.props.scenePath) instances.push({ node, path: node.props.scenePath });
   });
