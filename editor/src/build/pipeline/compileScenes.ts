@@ -3,6 +3,7 @@
 // scripts, the text styles and the module switches are those it was compiled with.
 import type { BuildTools, CompileCache } from '../buildTypes';
 import type { RootNode } from '../../scene/document/nodeTypes';
+import { describeClash, scriptKeyClashes } from '../../scene/document/sceneChecks';
 import { checkSceneScript, normaliseSceneDocument, sceneScriptProgram } from '../../scene/document/sceneDocument';
 import { compileOwnedScene, moduleReferences, type TextStyle } from '../../scene/compiler/sceneBuilder';
 import { keyFromPath } from '../../scene/document/sceneKey';
@@ -49,6 +50,7 @@ function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, stri
     if (script === undefined) warn(`${name} - shared script "${scriptRef}" not found, using empty script`);
     root.props.script = script ?? '';
   }
+  for (const clash of scriptKeyClashes(root)) warn(`${name} - ${describeClash(clash)}`);
   const { modules } = options;
   const scenes3d = modules['3d'] ? 0 : moduleReferences(root, '3d').length;
   if (scenes3d > 0) {

@@ -135,8 +135,10 @@ describe('scene files through the project store', () => {
   const writeScene = (name: string, root: object) => writeFileSync(join(folder, 'assets', 'scenes', name), JSON.stringify({ name: name.replace('.oxsc', ''), root }));
   const instanceOf = (name: string) => node({ type: 'scene', props: { scenePath: `assets/scenes/${name}` } });
 
-  it('validates the scripts of scenes that are not sub-scenes, shared scripts included', async () => {
+  it('validates the scripts of scenes that are not sub-scenes, shared scripts included, and the script keys of all', async () => {
     writeScene('Good.oxsc', { props: { script: 'onEnter() {},' } });
+    const reached = (id: string, name: string) => node({ id, name, props: { referenceable: true } });
+    writeScene('Twins.oxsc', { props: { subScene: true }, children: [reached('a-b', 'Left'), reached('a_b', 'Right')] });
     writeScene('Bad.oxsc', { props: { script: 'onEnter() {' } });
     writeScene('Sub.oxsc', { props: { subScene: true, script: 'broken(' } });
     writeScene('Shared.oxsc', { props: { scriptRef: 'assets/scripts/gone.oxss' } });
@@ -147,7 +149,9 @@ describe('scene files through the project store', () => {
     expect(errors.map((e) => [e.sceneName, e.message.split(' (')[0]]).sort()).toEqual([
       ['Bad', 'Unexpected token'],
       ['Shared', 'Shared script "assets/scripts/gone.oxss" not found'],
+      ['Twins', 'nodes "Left" and "Right" both become this.dom.a_b in the scene script; the second would never mount'],
     ]);
+    expect(errors.find((e) => e.sceneName === 'Twins')).toMatchObject({ messageKey: 'preview.scriptKeyClash', params: { first: 'Left', second: 'Right', key: 'a_b' } });
   });
 
   it('refuses instancing that would make a scene hold itself', async () => {

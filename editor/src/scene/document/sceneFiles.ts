@@ -4,6 +4,7 @@ import type { ProjectPath } from '../../project/paths';
 import type { AssetEntry } from '../../project/registry/registry';
 import type { StorageBackend } from '../../project/storage/backend';
 import type { SceneDocument, SceneNode } from './nodeTypes';
+import { describeClash, scriptKeyClashes } from './sceneChecks';
 import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, serialiseScene } from './sceneDocument';
 import { walkNodes } from './nodeTypes';
 
@@ -71,19 +72,26 @@ export interface SceneValidationError {
   scenePath: string;
   sceneName: string;
   message: string;
+  /** The message as an interface text, where there is one. */
+  messageKey?: string;
+  params?: Record<string, string>;
 }
 
 /**
  * Checks the script of every scene that is not a sub-scene (sub-scenes fail when loaded instead).
- * A shared script replaces the scene's own and must exist.
+ * A shared script replaces the scene's own and must exist. Every scene, sub-scenes included, must
+ * give each node the script reaches a key of its own.
  */
 export async function validateAllScenes(store: Pick<SceneFileStore, 'backend'> & { getFilesOfType(type: string): readonly AssetEntry[] }):
 Promise<{ ok: true } | { ok: false; errors: SceneValidationError[] }> {
   const errors: SceneValidationError[] = [];
-  for (const entry of store.getFilesOfType('scene')) {
-    if (entry.props.subScene === true) continue;
+  for (const entry of [...store.getFilesOfType('scene'), ...store.getFilesOfType('subscene')]) {
     const doc = loadSceneText(await readText(store, entry.path.split('/')));
     const sceneName = doc.name || entry.name;
+    for (const clash of scriptKeyClashes(doc.root)) {
+      errors.push({ scenePath: entry.path, sceneName, message: describeClash(clash), messageKey: 'preview.scriptKeyClash', params: { ...clash } });
+    }
+    if (entry.props.subScene === true) continue;
     const scriptRef = doc.root.props.scriptRef;
     let script = typeof doc.root.props.script === 'string' ? doc.root.props.script : '';
     if (typeof scriptRef === 'string' && scriptRef) {
