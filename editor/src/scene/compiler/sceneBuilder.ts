@@ -12,7 +12,7 @@ import {
   assetPath, commentText, cssIdent, cssList, cssRule, cssUrl, escapeTemplate, groupRules, handlerCall, handlerListener, isPlainIdentifier,
   isSet, jsString, keyframeRules, num,
 } from './emit';
-import { domKey, domRef } from './scriptKeys';
+import { domKey } from './scriptKeys';
 
 export interface TextStyle {
   key: string;

@@ -7,7 +7,7 @@ import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import type { SceneNode, SceneNodeOf } from './nodeTypes';
-import { checkSceneScript, lengthIn, lengthInPx, makeNode, normaliseSceneDocument, setReferenceId, uniqueName } from './sceneDocument';
+import { checkSceneScript, lengthIn, lengthInPx, loadSceneText, makeNode, normaliseSceneDocument, serialiseScene, setReferenceId, uniqueName } from './sceneDocument';
 import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
 const node = (fields: Partial<Omit<SceneNode, 'type' | 'props'>> & { type?: string; props?: Record<string, unknown> }) =>
@@ -63,6 +63,16 @@ describe('scene documents', () => {
     expect(setReferenceId(root, title, ' ?? ')).toBeNull();
     expect(setReferenceId(root, title, 'Hero Name!')).toBeNull();
     expect([title.id, title.props.referenceable]).toEqual(['hero_name', true]);
+  });
+
+  it('keeps props and node types it does not know through load and save', () => {
+    const stored = { version: 1, name: 'S', description: '', refImage: { path: '' }, root: {
+      ...node({ id: '__root__', props: { bgColor: '#000', futureRootProp: [1] } }),
+      children: [node({ id: 'tex-1', type: 'text', props: { content: 'Hi', glow: { radius: 3 } } }), node({ id: 'hol-1', type: 'hologram', props: { beam: 2 } })],
+    } };
+    const again = JSON.parse(serialiseScene(loadSceneText(JSON.stringify(stored))));
+    expect(again.root.props.futureRootProp).toEqual([1]);
+    expect(again.root.children.map((child: SceneNode) => [child.type, child.props])).toEqual([['text', { content: 'Hi', glow: { radius: 3 } }], ['hologram', { beam: 2 }]]);
   });
 
   it('gives the empty scene for text that is not a document', () => {
