@@ -6,7 +6,7 @@ import { walkNodes } from '../document/nodeTypes';
 import { normaliseNodeTypes } from '../document/sceneDocument';
 import { keyFromPath } from '../document/sceneKey';
 import { compileAnimator, type CompiledAnimator } from '../animation/compileAnimator';
-import { compilerOf, descriptorOf, isExposed, ownNodes, type CompileContext } from '../nodes';
+import { compilerOf, descriptorOf, holdsChildren, isExposed, ownNodes, type CompileContext } from '../nodes';
 import type { MountBucket } from '../nodes/descriptor';
 import {
   assetPath, commentText, cssIdent, cssList, cssRule, cssUrl, escapeTemplate, groupRules, handlerCall, handlerListener, isPlainIdentifier,
@@ -123,7 +123,7 @@ function nodeCss(node: SceneNode, state: Compilation, flowing: boolean): string 
   const hooks = compilerOf(node);
   const d: string[] = [];
   // Embedded content takes the pointer itself; the box it sits in must not catch it.
-  d.push(descriptorOf(node.type)?.embeds ? 'pointer-events: none;' : 'pointer-events: auto;');
+  d.push(holdsChildren(node) ? 'pointer-events: auto;' : 'pointer-events: none;');
   if (flowing) d.push('position: relative;', 'flex-shrink: 0;');
   else d.push('position: absolute;', `left: ${px(node.x, node.xUnit)};`, `top: ${px(node.y, node.yUnit)};`);
   d.push(`width: ${px(node.w, node.wUnit)};`, `height: ${px(node.h, node.hUnit)};`);
@@ -199,7 +199,7 @@ function compileNode(node: SceneNode, state: Compilation, flowing: boolean): str
       hooks.mount(node, state);
     }
   }
-  if (descriptorOf(node.type)?.embeds !== true) compileChildren(node, hooks.childTarget(node, v, state), state, hooks.childrenFlow(node));
+  if (holdsChildren(node)) compileChildren(node, hooks.childTarget(node, v, state), state, hooks.childrenFlow(node));
 
   const wrappers = state.wrappersOf(node.id);
   let outer = v;
