@@ -9,9 +9,11 @@ import { scanLinks } from '../editor/src/narrative/chapter/links';
 import { expandLogic, parseAction, tokenise } from '../editor/src/narrative/markup/core.js';
 import { assetTypeFor } from '../editor/src/project/fileKinds';
 import { sceneBuilder } from '../editor/src/scene/compiler/sceneBuilder';
-import type { SceneNode } from '../editor/src/scene/document/nodeTypes';
+import type { RootNode, SceneNode } from '../editor/src/scene/document/nodeTypes';
 import { parseHandler, walkNodes } from '../editor/src/scene/document/nodeTypes';
-import { checkSceneScript, fitInstanceToContent, loadSceneText, sceneKeyOf } from '../editor/src/scene/document/sceneDocument';
+import { activeFields } from '../editor/src/scene/nodes';
+import { checkSceneScript, fitInstanceToContent, loadSceneText } from '../editor/src/scene/document/sceneDocument';
+import { keyFromPath } from '../editor/src/scene/document/sceneKey';
 import { templateFolders } from './templateArchives';
 
 const filesBelow = (root: string, folder = ''): string[] =>
@@ -23,18 +25,19 @@ const readJson = (path: string) => JSON.parse(readFileSync(path, 'utf8'));
 const extensionOf = (path: string) => /\.([^./]+)$/.exec(path)?.[1]?.toLowerCase() ?? '';
 const baseName = (path: string) => path.split('/').pop()!.replace(/\.[^.]*$/, '');
 
-/** Every asset path a scene names, with the node that names it. */
-function scenePaths(root: SceneNode): { node: string; path: string }[] {
+/** Every asset path a scene names, with the node that names it: the root's files and every node's file fields. */
+function scenePaths(root: RootNode): { node: string; path: string }[] {
   const found: { node: string; path: string }[] = [];
   const add = (node: SceneNode, value: unknown) => typeof value === 'string' && value && found.push({ node: node.id, path: value });
+  for (const field of ['bgImage', 'music', 'ambient', 'scriptRef'] as const) add(root, root.props[field]);
   walkNodes(root, (node) => {
-    const p = node.props ?? {};
-    for (const field of ['src', 'hoverSrc', 'pressSrc', 'trackSrc', 'handleSrc', 'checkboxSrc', 'tickSrc', 'sprite', 'bgImage', 'music', 'ambient', 'scenePath', 'scriptRef']) add(node, p[field]);
+    const props = node.props as Record<string, unknown>;
+    for (const field of activeFields(node)) if (field.kind === 'asset') add(node, props[field.key]);
   });
   return found;
 }
 
-/** Every handler reference of a scene: events, button and input actions, animation markers. */
+/** Every handler reference of a scene: events, handler fields, animation markers. */
 function handlerNames(root: SceneNode): string[] {
   const names: string[] = [];
   const add = (value: unknown) => {
@@ -42,11 +45,10 @@ function handlerNames(root: SceneNode): string[] {
     if (handler) names.push(handler.name);
   };
   walkNodes(root, (node) => {
-    const p = node.props ?? {};
-    for (const entry of Array.isArray(p.events) ? p.events : []) add(entry.handler);
-    if (node.type === 'button' && p.action === 'runAction') add(p.actionTarget);
-    for (const field of ['action', 'actionEnd', 'changeAction', 'onDropAction']) if (node.type !== 'button') add(p[field]);
-    for (const clip of p.animatedProperties?.clips ?? []) for (const marker of clip.events ?? []) add(marker.handler);
+    const props = node.props as Record<string, unknown>;
+    for (const entry of Array.isArray(node.props.events) ? node.props.events : []) add(entry.handler);
+    for (const field of activeFields(node)) if (field.kind === 'handler') add(props[field.key]);
+    if (node.type === 'animator') for (const clip of node.props.animatedProperties?.clips ?? []) for (const marker of clip.events ?? []) add(marker.handler);
   });
   return names;
 }
@@ -60,7 +62,7 @@ function scriptMembers(script: string): string[] {
 }
 
 /** Compiles a scene as the build does; the emitted script has to be valid JavaScript. */
-function compiles(root: SceneNode, key: string, styles: unknown[]) {
+function compiles(root: RootNode, key: string, styles: unknown[]) {
   const code = sceneBuilder(root, key, styles as never);
   expect(() => parse(code, { ecmaVersion: 'latest' }), key).not.toThrow();
 }
@@ -93,12 +95,12 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
   });
 
   it('starts at a scene it has, and every scene compiles and points only at files the build ships', () => {
-    const keys = new Set(scenes.filter((scene) => !scene.doc.root.props.subScene).map((scene) => sceneKeyOf(scene.path)));
-    if (settings['build.startScene']) expect(keys).toContain(sceneKeyOf(settings['build.startScene']));
+    const keys = new Set(scenes.filter((scene) => !scene.doc.root.props.subScene).map((scene) => keyFromPath(scene.path)));
+    if (settings['build.startScene']) expect(keys).toContain(keyFromPath(settings['build.startScene']));
     for (const scene of scenes) {
       const root = scene.doc.root;
       expect(checkSceneScript(root.props.script ?? ''), scene.path).toBeNull();
-      compiles(root, sceneKeyOf(scene.path), styles);
+      compiles(root, keyFromPath(scene.path), styles);
       for (const { node, path } of scenePaths(root)) expect(shipped.has(path), `${scene.path} ${node}: ${path}`).toBe(true);
       walkNodes(root, (node) => {
         if (node.type === 'button' && node.props.action === 'changeScene') expect(keys, `${scene.path} ${node.id}`).toContain(node.props.actionTarget);
@@ -144,7 +146,7 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
     }
   });
   it('reads its markup and scripts without a warning: declared variables, and audio, scenes and chapters it has', () => {
-    const keysOf = (type: string) => new Set(entries.filter((entry) => entry.type === type).map((entry) => sceneKeyOf(entry.path)));
+    const keysOf = (type: string) => new Set(entries.filter((entry) => entry.type === type).map((entry) => keyFromPath(entry.path)));
     const known = { scene: keysOf('scene'), audio: keysOf('audio'), chapter: keysOf('chapter') };
     const variables = existsSync(join(folder, 'variables.json')) ? readJson(join(folder, 'variables.json')) : {};
     const missing = (kind: keyof typeof known, names: string[]) => names.filter((name) => !known[kind].has(name)).map((name) => `${kind} ${name}`);
@@ -206,16 +208,16 @@ describe('the built-in "ostrel" splash pack', () => {
   it('shows four tinted copies of the mark and the product name, animated by one clip that ends the scene', () => {
     const marks = nodes.filter((node) => node.type === 'image').map((node) => node.props.src);
     expect(new Set(marks).size).toBe(4);
-    const tints = marks.map((path: string) => /<rect[^>]*fill="(#[0-9a-f]{6})"/.exec(readFileSync(join(folder, path.replace(/^assets\//, '')), 'utf8'))?.[1]);
+    const tints = marks.map((path) => /<rect[^>]*fill="(#[0-9a-f]{6})"/.exec(readFileSync(join(folder, String(path).replace(/^assets\//, '')), 'utf8'))?.[1]);
     expect(new Set(tints).size).toBe(4);
     expect(nodes.filter((node) => node.type === 'text').map((node) => node.props.content)).toEqual(['Project Ostrel']);
     const animators = nodes.filter((node) => node.type === 'animator');
     expect(animators).toHaveLength(1);
-    const { clips, defaultClipId } = animators[0]!.props.animatedProperties;
+    const { clips, defaultClipId } = animators[0]!.props.animatedProperties!;
     expect(clips).toHaveLength(1);
-    expect(defaultClipId).toBe(clips[0].id);
-    expect(clips[0].events.map((marker: { time: number }) => marker.time)).toEqual([1]);
-    expect(scriptMembers(doc.root.props.script)).toEqual(expect.arrayContaining(handlerNames(doc.root)));
+    expect(defaultClipId).toBe(clips[0]!.id);
+    expect(clips[0]!.events.map((marker) => marker.time)).toEqual([1]);
+    expect(scriptMembers(doc.root.props.script ?? '')).toEqual(expect.arrayContaining(handlerNames(doc.root)));
   });
 
   it('carries a credits record with every field of the credits table', () => {

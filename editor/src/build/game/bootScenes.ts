@@ -1,7 +1,7 @@
 // Which scenes a game loads with its page and the order it shows them in: the splash stack, the
 // start scene, and the rest loaded by the scene manager on first use.
 import type { SplashEntry } from '../../project/settings/splash';
-import { keyFromPath } from '../../scene/compiler/emit';
+import { keyFromPath } from '../../scene/document/sceneKey';
 import { normaliseName } from './buildEntries';
 
 /** Built-in splash screens are compiled under these keys, whatever their scene file is called. */

@@ -251,7 +251,8 @@ describe('failures and warnings', () => {
     const files = fixtureProject({
       'build.splashScreens': [{ builtin: 'ostrel' }, { builtin: 'ostrel', autoAdvanceSeconds: 3 }, { builtin: 'madeByHumans' }],
     });
-    files['assets/scenes/Main Menu.oxsc'] = scene('', [], { scriptRef: 'assets/scripts/Nowhere.oxss' });
+    const shadow = { id: 'hero_1', name: 'Shadow', type: 'marker', props: { referenceable: true }, children: [] };
+    files['assets/scenes/Main Menu.oxsc'] = scene('', [{ id: 'hero-1', name: 'Hero', props: { referenceable: true }, children: [shadow] }], { scriptRef: 'assets/scripts/Nowhere.oxss' });
     files['assets/images/ui/logo.png'] = bytes(10);
     const registryData = JSON.parse(files['file-metas.json'] as string);
     registryData.assets['gone'] = { path: 'assets/images/Deleted.png', type: 'image', copyToBuild: true, props: {} };
@@ -266,6 +267,7 @@ describe('failures and warnings', () => {
       'Could not read assets/images/Deleted.png, skipping',
       'Built-in splash "madeByHumans" not found - skipping',
       'main_menu.oxsc - shared script "assets/scripts/Nowhere.oxss" not found, using empty script',
+      'main_menu.oxsc - nodes "Hero" and "Shadow" both become this.dom.hero_1 in the scene script; the second would never mount',
       '"assets/images/UI/Logo.PNG" and "assets/images/ui/logo.png" both become assets/images/ui/logo.png - the later one is kept',
       'Splash scene "made_by_humans_splash" has no matching compiled scene - dropping it from the boot stack',
     ]);

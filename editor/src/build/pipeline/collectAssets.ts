@@ -2,7 +2,7 @@
 import type { BuildResources, BuildSource, FileContent } from '../buildTypes';
 import type { AssetEntry } from '../../project/registry/registry';
 import type { SplashEntry } from '../../project/settings/splash';
-import { keyFromPath } from '../../scene/compiler/emit';
+import { keyFromPath } from '../../scene/document/sceneKey';
 import { projectEntry, type BuildEntry } from '../game/buildEntries';
 import { builtinSplashKeys } from '../game/bootScenes';
 import { readSplashPack } from './builtinSplash';

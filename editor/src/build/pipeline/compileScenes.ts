@@ -2,10 +2,11 @@
 // where the build has a cache: a scene is taken from there only when its file, the shared
 // scripts, the text styles and the module switches are those it was compiled with.
 import type { BuildTools, CompileCache } from '../buildTypes';
-import type { SceneNode } from '../../scene/document/nodeTypes';
+import type { RootNode } from '../../scene/document/nodeTypes';
+import { describeClash, scriptKeyClashes } from '../../scene/document/sceneChecks';
 import { checkSceneScript, normaliseSceneDocument, sceneScriptProgram } from '../../scene/document/sceneDocument';
-import { compileOwnedScene, count3dReferences, countSpineReferences, type TextStyle } from '../../scene/compiler/sceneBuilder';
-import { keyFromPath } from '../../scene/compiler/emit';
+import { compileOwnedScene, moduleReferences, type TextStyle } from '../../scene/compiler/sceneBuilder';
+import { keyFromPath } from '../../scene/document/sceneKey';
 import { normalisePath, type BuildEntry } from '../game/buildEntries';
 import type { Modules } from '../game/placeholders';
 import { isObject } from './buildContext';
@@ -42,19 +43,20 @@ function compileScene(entry: BuildEntry, sharedScripts: ReadonlyMap<string, stri
   const { name } = entry;
   const parsed: unknown = JSON.parse(fileText(entry));
   if (!isObject(parsed) || !isObject(parsed.root)) throw new Error('the file holds no scene root');
-  const root: SceneNode = normaliseSceneDocument(parsed, (message) => warn(`${name} - ${message}`)).root;
+  const root: RootNode = normaliseSceneDocument(parsed, (message) => warn(`${name} - ${message}`)).root;
   const scriptRef = root.props.scriptRef;
   if (typeof scriptRef === 'string' && scriptRef) {
     const script = sharedScripts.get(normalisePath(scriptRef));
     if (script === undefined) warn(`${name} - shared script "${scriptRef}" not found, using empty script`);
     root.props.script = script ?? '';
   }
+  for (const clash of scriptKeyClashes(root)) warn(`${name} - ${describeClash(clash)}`);
   const { modules } = options;
-  const scenes3d = modules['3d'] ? 0 : count3dReferences(root).length;
+  const scenes3d = modules['3d'] ? 0 : moduleReferences(root, '3d').length;
   if (scenes3d > 0) {
     warn(`${name} - references ${scenes3d} 3D sub-scene(s) but the 3D module is disabled; they will not render in this build.`);
   }
-  const spines = modules.spine ? 0 : countSpineReferences(root).length;
+  const spines = modules.spine ? 0 : moduleReferences(root, 'spine').length;
   if (spines > 0) {
     warn(`${name} - references ${spines} Spine character(s) but the Spine module is disabled; they will not render in this build.`);
   }

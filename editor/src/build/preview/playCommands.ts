@@ -49,7 +49,7 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
     await saveAll();
     const validation = await project.validateAllScenes();
     if (!validation.ok) {
-      const lines = validation.errors.map((error) => `${error.sceneName}: ${error.message}`);
+      const lines = validation.errors.map((error) => `${error.sceneName}: ${error.messageKey ? t(error.messageKey, error.params ?? {}) : error.message}`);
       void showErrorDialog(t('preview.validationFailedTitle'), lines.join('\n'));
       return;
     }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { SceneNode } from '../document/nodeTypes';
+import type { SceneNodeOf } from '../document/nodeTypes';
 import { cubicBezier, newTrack, normaliseAnimatorData, valueAt, type Ease, type Track } from './clips';
 import { compileAnimator } from './compileAnimator';
 
@@ -74,11 +74,11 @@ describe('normaliseAnimatorData', () => {
 });
 
 describe('compileAnimator', () => {
-  const animator = (tracks: Track[]): SceneNode => ({
+  const animator = (tracks: Track[]): SceneNodeOf<'animator'> => ({
     id: 'ani-a', type: 'animator', props: {
       animatedProperties: { defaultClipId: null, clips: [{ id: 'ancl-c', name: 'C', durationMs: 1000, iterationCount: 1, fillMode: 'forwards', properties: tracks, events: [] }] },
     }, children: [],
-  } as unknown as SceneNode);
+  } as unknown as SceneNodeOf<'animator'>);
 
   it('writes a 1000 ms clip as percent blocks and a playing rule', () => {
     const { css } = compileAnimator(animator([{ ...track('opacity', [[0, 0], [0.3333, 0.5], [1, 1]]), id: 'anp-o' }]));

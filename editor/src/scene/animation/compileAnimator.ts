@@ -1,7 +1,7 @@
 // Turns an animator's clips into layer divs and CSS keyframes: one layer per enabled track, so that
 // tracks compose by nesting. The scene compiler and the editor preview share this output.
-import type { SceneNode } from '../document/nodeTypes';
-import { leafTypes } from '../document/nodeTypes';
+import type { SceneNode, SceneNodeOf } from '../document/nodeTypes';
+import { holdsChildren } from '../nodes';
 import { cssIdent, cssRule, keyframesRule, num } from '../compiler/emit';
 import { animatableProperty, DEFAULT_EASE, normaliseAnimatorData, type Clip, type Track } from './clips';
 
@@ -24,7 +24,7 @@ export function animatableTargets(animator: SceneNode): Map<string, SceneNode> {
   const visit = (node: SceneNode) => {
     for (const child of node.children ?? []) {
       targets.set(child.id, child);
-      if (!leafTypes.has(child.type)) visit(child);
+      if (holdsChildren(child)) visit(child);
     }
   };
   visit(animator);
@@ -42,7 +42,7 @@ function layerOrigin(animator: SceneNode, target: SceneNode | undefined): string
     `calc(${num(target.y, 0)}${unit(target.yUnit)} + (${num(target.h, 0)}${unit(target.hUnit)}) * ${oy})`;
 }
 
-export function compileAnimator(animator: SceneNode): CompiledAnimator {
+export function compileAnimator(animator: SceneNodeOf<'animator'>): CompiledAnimator {
   const data = normaliseAnimatorData(animator.props?.animatedProperties);
   const targets = animatableTargets(animator);
   const layers: AnimatorLayer[] = [];

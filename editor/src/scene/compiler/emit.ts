@@ -72,12 +72,6 @@ export function assetPath(path: unknown): string {
   return value.toLowerCase().replace(/ /g, '_').replace(/\\/g, '/');
 }
 
-/** The last path component, lower-cased, without extension, spaces as "_": scene and asset keys. */
-export function keyFromPath(path: unknown): string {
-  const last = String(path ?? '').replace(/\\/g, '/').split('/').pop() ?? '';
-  return last.trim().replace(/\.[^.]*$/, '').toLowerCase().replace(/ /g, '_');
-}
-
 /** A number from the document, or the fallback when the value is not one. */
 export function num(value: unknown, fallback: number): number {
   const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
@@ -101,4 +95,26 @@ export function cssList(value: unknown): string[] {
 
 export function keyframesRule(name: string, body: string): string {
   return [`\t\t@keyframes ${cssIdent(name)} {`, `\t\t\t${body}`, '\t\t}'].join('\n');
+}
+
+/** A value the document sets: not missing, not null, not empty text. */
+export const isSet = (value: unknown) => value !== undefined && value !== null && value !== '';
+
+/** An event listener calling a handler, when there is one. */
+export function handlerListener(v: string, event: string, call: string | null, out: string[]) {
+  if (call) out.push(`${v}.addEventListener(${jsString(event)}, (e) => { ${call}; });`);
+}
+
+/** Rules for the node's class followed by each group's selector; groups without selector or declarations are skipped. */
+export function groupRules(selector: string, groups: unknown): string[] {
+  if (!Array.isArray(groups)) return [];
+  return groups
+    .filter((group) => group && typeof group.selector === 'string' && group.selector.trim() && cssList(group.css).length)
+    .map((group) => cssRule(`${selector}${group.selector}`, cssList(group.css)));
+}
+
+/** `@keyframes` rules of `{ key, animation }` sets. */
+export function keyframeRules(animations: unknown): string[] {
+  if (!Array.isArray(animations)) return [];
+  return animations.filter((a) => a && a.key && typeof a.animation === 'string').map((a) => keyframesRule(String(a.key), a.animation));
 }

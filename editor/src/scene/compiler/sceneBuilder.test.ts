@@ -3,18 +3,29 @@ import { join } from 'node:path';
 import { parse } from 'acorn';
 import { describe, expect, it } from 'vitest';
 import { reactive } from 'vue';
-import { loadSceneText, sceneKeyOf } from '../document/sceneDocument';
-import type { SceneNode } from '../document/nodeTypes';
-import { count3dReferences, countSpineReferences, sceneBuilder, type TextStyle } from './sceneBuilder';
+import { loadSceneText } from '../document/sceneDocument';
+import { keyFromPath } from '../document/sceneKey';
+import type { RootNode } from '../document/nodeTypes';
+import { moduleReferences, sceneBuilder, type TextStyle } from './sceneBuilder';
 
 const goldenDir = join(__dirname, 'golden');
 const styles: TextStyle[] = [
   { key: 'fancy', font: 'Lora', css: ['text-shadow: 0 0 4px #000', 'animation: wobble 1s infinite'], groups: [{ selector: ':hover', css: ['color: gold'] }], animations: [{ key: 'wobble', animation: 'from { rotate: -2deg } to { rotate: 2deg }' }] },
 ];
 
+/**
+ * Compares generated code with its reviewed file. A missing file fails like a changed one:
+ * OSTREL_UPDATE_GOLDEN=1 writes the files after a deliberate change, for review in the diff.
+ */
+function expectGolden(path: string, code: string) {
+  if (process.env.OSTREL_UPDATE_GOLDEN) writeFileSync(path, code);
+  expect(existsSync(path), `${path} is missing; run with OSTREL_UPDATE_GOLDEN=1 to write it`).toBe(true);
+  expect(code).toBe(readFileSync(path, 'utf8'));
+}
+
 function compileFixture(name: string, include3d = true, includeSpine = true) {
   const doc = loadSceneText(readFileSync(join(goldenDir, `${name}.oxsc`), 'utf8'));
-  return sceneBuilder(doc.root, sceneKeyOf(doc.name), styles, include3d, includeSpine);
+  return sceneBuilder(doc.root, keyFromPath(doc.name), styles, include3d, includeSpine);
 }
 
 const parses = (code: string) => parse(code, { ecmaVersion: 'latest', sourceType: 'script' });
@@ -22,18 +33,15 @@ const parses = (code: string) => parse(code, { ecmaVersion: 'latest', sourceType
 describe('sceneBuilder', () => {
   const fixtures = readdirSync(goldenDir).filter((file) => file.endsWith('.oxsc')).map((file) => file.replace('.oxsc', ''));
 
-  // Expected files are reviewed by hand; OSTREL_UPDATE_GOLDEN=1 rewrites them after a deliberate change.
   it.each(fixtures)('compiles %s to its reviewed output, which parses', (name) => {
     const code = compileFixture(name);
     expect(() => parses(code)).not.toThrow();
-    const expectedPath = join(goldenDir, `${name}.js`);
-    if (process.env.OSTREL_UPDATE_GOLDEN || !existsSync(expectedPath)) writeFileSync(expectedPath, code);
-    expect(code).toBe(readFileSync(expectedPath, 'utf8'));
+    expectGolden(join(goldenDir, `${name}.js`), code);
   });
 
   it('keeps hostile values inside the strings and comments they belong to', () => {
     const code = compileFixture('hostile');
-    // Running the render in a scope where "alert" records calls: nothing the document holds runs.
+    // No line starts a call to "alert" outside a string, template or comment: nothing the document holds became code.
     expect(code).not.toMatch(/^[^"`/]*alert\(/m);
     expect(code).toContain('window.scenes["2nd_act"] = ');
     expect(code).toContain('SceneManager.Register("2nd_act", window.scenes["2nd_act"]);');
@@ -50,7 +58,7 @@ describe('sceneBuilder', () => {
     ['a scene without script', { script: '' }, '\tstate: {}'],
     ['music reduced to its built name', { music: 'assets/audio/music/Theme Song.mp3' }, 'AudioManager.PlayMusic("theme_song");'],
   ])('%s', (_label, props, expected) => {
-    const root = { id: '__root__', type: 'container', props, children: [] } as unknown as SceneNode;
+    const root = { id: '__root__', type: 'container', props, children: [] } as unknown as RootNode;
     expect(sceneBuilder(root, 'x', [], false, false)).toContain(expected);
   });
 
@@ -66,13 +74,13 @@ describe('sceneBuilder', () => {
     expect(compileFixture('controls')).not.toContain('fill.png');
   });
 
-  it('leaves 3D and Spine players out when their module is off, but still counts their references', () => {
+  it('leaves 3D and Spine players out when their module is off, but still finds the files they would play', () => {
     const code = compileFixture('instances', false, false);
     expect(code).not.toContain('Ox3dPlayer');
     expect(code).not.toContain('mountSpinePlayer');
     const doc = loadSceneText(readFileSync(join(goldenDir, 'instances.oxsc'), 'utf8'));
-    expect(count3dReferences(doc.root)).toEqual(['assets/3d/Main Room.ox3d']);
-    expect(countSpineReferences(doc.root)).toEqual(['assets/spine/Hero.json']);
+    expect(moduleReferences(doc.root, '3d')).toEqual(['assets/3d/Main Room.ox3d']);
+    expect(moduleReferences(doc.root, 'spine')).toEqual(['assets/spine/Hero.json']);
   });
 
   it('compiles the editor\'s reactive working copy like the plain document, leaving it untouched', () => {
@@ -88,8 +96,6 @@ describe('sceneBuilder', () => {
   it.each(['title', 'level'])('keeps the fixture game\'s %s.js in step with its document', (key) => {
     const doc = loadSceneText(readFileSync(`e2e/fixtures/game/documents/${key}.oxsc`, 'utf8'));
     const code = sceneBuilder(doc.root, key, [], false, false);
-    const file = `e2e/fixtures/game/assets/scenes/${key}.js`;
-    if (process.env.OSTREL_UPDATE_GOLDEN) writeFileSync(file, code);
-    expect(readFileSync(file, 'utf8')).toBe(code);
+    expectGolden(`e2e/fixtures/game/assets/scenes/${key}.js`, code);
   });
 });

@@ -7,11 +7,11 @@ import { UnreadableDocumentError } from '../../project/documents/persistDocument
 import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
-import type { SceneNode } from './nodeTypes';
-import { checkSceneScript, lengthIn, lengthInPx, makeNode, normaliseSceneDocument, sceneKeyOf, setReferenceId, uniqueName } from './sceneDocument';
+import type { SceneNode, SceneNodeOf } from './nodeTypes';
+import { checkSceneScript, lengthIn, lengthInPx, loadSceneText, makeNode, normaliseSceneDocument, serialiseScene, setReferenceId, uniqueName } from './sceneDocument';
 import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
-const node = (fields: Partial<SceneNode> & { props?: Record<string, unknown> }) =>
+const node = (fields: Partial<Omit<SceneNode, 'type' | 'props'>> & { type?: string; props?: Record<string, unknown> }) =>
   ({ name: 'n', id: 'x', type: 'container', x: 0, y: 0, w: 10, h: 10, props: {}, children: [], ...fields }) as SceneNode;
 
 describe('scene documents', () => {
@@ -23,11 +23,6 @@ describe('scene documents', () => {
     expect(uniqueName('Button Text', node({ children: [node({ name: 'Button Text' })] }))).toBe('Button Text 1');
     expect(() => makeNode('hologram', null)).toThrow();
   });
-
-  it.each([
-    ['Main Menu.oxsc', 'main_menu'],
-    ['assets/scenes/ Intro .oxsc', 'intro'],
-  ])('keys %s as %s', (path, key) => expect(sceneKeyOf(path)).toBe(key));
 
   it('reads older documents into today\'s form', () => {
     const warn = vi.fn();
@@ -42,13 +37,13 @@ describe('scene documents', () => {
         ],
       },
     }, warn);
-    const [image, container, animator] = doc.root.children as [SceneNode, SceneNode, SceneNode];
+    const [image, container, animator] = doc.root.children as [SceneNode, SceneNode, SceneNodeOf<'animator'>];
     expect(doc.root).toMatchObject({ id: '__root__', name: 'Scene', visible: true, opacity: 1 });
     expect(image).toMatchObject({ type: 'image', scaleX: 1, skewY: 0, originY: 50, props: { nineslice: true, objectFit: 'contain', alt: '', flipH: false, src: 'a.png' } });
     expect(doc.root.props.animations).toEqual([{ key: 'spin', animation: 'A' }, { key: 'pop', animation: 'P' }]);
     expect(warn).toHaveBeenCalledExactlyOnceWith('Duplicate animation key "pop" on node "tex-1" dropped in favor of an earlier definition.');
     expect(container.children[0]!.props.animations).toEqual([]);
-    expect(animator.props.animatedProperties.clips[0].name).toBe('Animation');
+    expect(animator.props.animatedProperties?.clips[0]?.name).toBe('Animation');
   });
 
   it.each([
@@ -69,6 +64,16 @@ describe('scene documents', () => {
     expect(setReferenceId(root, title, ' ?? ')).toBeNull();
     expect(setReferenceId(root, title, 'Hero Name!')).toBeNull();
     expect([title.id, title.props.referenceable]).toEqual(['hero_name', true]);
+  });
+
+  it('keeps props and node types it does not know through load and save', () => {
+    const stored = { version: 1, name: 'S', description: '', refImage: { path: '' }, root: {
+      ...node({ id: '__root__', props: { bgColor: '#000', futureRootProp: [1] } }),
+      children: [node({ id: 'tex-1', type: 'text', props: { content: 'Hi', glow: { radius: 3 } } }), node({ id: 'hol-1', type: 'hologram', props: { beam: 2 } })],
+    } };
+    const again = JSON.parse(serialiseScene(loadSceneText(JSON.stringify(stored))));
+    expect(again.root.props.futureRootProp).toEqual([1]);
+    expect(again.root.children.map((child: SceneNode) => [child.type, child.props])).toEqual([['text', { content: 'Hi', glow: { radius: 3 } }], ['hologram', { beam: 2 }]]);
   });
 
   it('gives the empty scene for text that is not a document', () => {
@@ -160,8 +165,10 @@ describe('scene files through the project store', () => {
   const writeScene = (name: string, root: object) => writeFileSync(join(folder, 'assets', 'scenes', name), JSON.stringify({ name: name.replace('.oxsc', ''), root }));
   const instanceOf = (name: string) => node({ type: 'scene', props: { scenePath: `assets/scenes/${name}` } });
 
-  it('validates the scripts of scenes that are not sub-scenes, shared scripts included', async () => {
+  it('validates the scripts of scenes that are not sub-scenes, shared scripts included, and the script keys of all', async () => {
     writeScene('Good.oxsc', { props: { script: 'onEnter() {},' } });
+    const reached = (id: string, name: string) => node({ id, name, props: { referenceable: true } });
+    writeScene('Twins.oxsc', { props: { subScene: true }, children: [reached('a-b', 'Left'), reached('a_b', 'Right')] });
     writeScene('Bad.oxsc', { props: { script: 'onEnter() {' } });
     writeScene('Sub.oxsc', { props: { subScene: true, script: 'broken(' } });
     writeScene('Shared.oxsc', { props: { scriptRef: 'assets/scripts/gone.oxss' } });
@@ -172,7 +179,9 @@ describe('scene files through the project store', () => {
     expect(errors.map((e) => [e.sceneName, e.message.split(' (')[0]]).sort()).toEqual([
       ['Bad', 'Unexpected token'],
       ['Shared', 'Shared script "assets/scripts/gone.oxss" not found'],
+      ['Twins', 'nodes "Left" and "Right" both become this.dom.a_b in the scene script; the second would never mount'],
     ]);
+    expect(errors.find((e) => e.sceneName === 'Twins')).toMatchObject({ messageKey: 'preview.scriptKeyClash', params: { first: 'Left', second: 'Right', key: 'a_b' } });
   });
 
   it('refuses instancing that would make a scene hold itself', async () => {

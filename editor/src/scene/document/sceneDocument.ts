@@ -2,15 +2,10 @@
 // text written back.
 import { parse } from 'acorn';
 import { normaliseAnimatorData } from '../animation/clips';
-import { nodeTypes, ROOT_ID, walkNodes, type SceneDocument, type SceneNode } from './nodeTypes';
+import { descriptorOf } from '../nodes';
+import { ROOT_ID, walkNodes, type RootNode, type SceneDocument, type SceneNode } from './nodeTypes';
 
 export const DEFAULT_DISPLAY = { width: 1280, height: 720 };
-
-/** "Main Menu.oxsc" → "main_menu": how builds, buttons and the runtime name a scene. */
-export function sceneKeyOf(path: string): string {
-  const last = path.split('/').pop() ?? '';
-  return last.replace(/\.[^.]*$/, '').trim().toLowerCase().replace(/ /g, '_');
-}
 
 /** "tex-b0474087-da68": the type's first three letters and 13 characters of a UUID. */
 export const generateNodeId = (type: string) => `${type.slice(0, 3)}-${crypto.randomUUID().slice(0, 13)}`;
@@ -27,15 +22,16 @@ export function uniqueName(base: string, root: SceneNode | null): string {
 export const normaliseReferenceId = (text: string) => text.toLowerCase().replace(/ /g, '_').replace(/[^a-z0-9_-]/g, '');
 
 export function makeNode(type: string, root: SceneNode | null, x = 40, y = 40): SceneNode {
-  const info = nodeTypes[type];
-  if (!info) throw new Error(`Unknown node type: ${type}`);
+  const descriptor = descriptorOf(type);
+  if (!descriptor) throw new Error(`Unknown node type: ${type}`);
+  const { w, h } = descriptor.size;
   return {
-    name: uniqueName(type, root), id: generateNodeId(type), type, visible: true, userSelect: true, x, y, w: info.w, h: info.h,
-    rotation: 0, scaleX: 1, scaleY: 1, skewX: 0, skewY: 0, originX: 50, originY: 50, opacity: 1, zIndex: 0, props: info.props(), children: [],
-  };
+    name: uniqueName(type, root), id: generateNodeId(type), type: descriptor.type, visible: true, userSelect: true, x, y, w, h,
+    rotation: 0, scaleX: 1, scaleY: 1, skewX: 0, skewY: 0, originX: 50, originY: 50, opacity: 1, zIndex: 0, props: descriptor.defaults(), children: [],
+  } as SceneNode;
 }
 
-function emptyRoot(name = 'Scene', display = DEFAULT_DISPLAY): SceneNode {
+function emptyRoot(name = 'Scene', display = DEFAULT_DISPLAY): RootNode {
   return {
     name, id: ROOT_ID, type: 'container', visible: true, userSelect: true, x: 0, y: 0, w: display.width, h: display.height,
     rotation: 0, scaleX: 1, scaleY: 1, skewX: 0, skewY: 0, originX: 50, originY: 50, opacity: 1, zIndex: 0, props: {}, children: [],
@@ -48,14 +44,16 @@ export function newSceneDocument(name: string, display = DEFAULT_DISPLAY): Scene
   return { version: 1, name, description: '', refImage: { path: '' }, root };
 }
 
-const isObject = (value: unknown): value is Record<string, any> => typeof value === 'object' && value !== null && !Array.isArray(value); // eslint-disable-line @typescript-eslint/no-explicit-any
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** Legacy "nineslice" nodes become nine-sliced images; the compiler and the loader share this. */
-export function normaliseNodeTypes(root: SceneNode): SceneNode {
+export function normaliseNodeTypes<N extends SceneNode | RootNode>(root: N): N {
   walkNodes(root, (node) => {
-    if (node.type !== 'nineslice') return;
-    node.type = 'image';
-    node.props = { objectFit: 'contain', alt: '', flipH: false, flipV: false, ...node.props, nineslice: true };
+    // A type no longer in the union, so read as text.
+    if ((node.type as string) !== 'nineslice') return;
+    const image = node as SceneNode & { type: 'image' };
+    image.type = 'image';
+    image.props = { objectFit: 'contain', alt: '', flipH: false, flipV: false, ...node.props, nineslice: true };
   });
   return root;
 }
@@ -66,7 +64,7 @@ export function normaliseNodeTypes(root: SceneNode): SceneNode {
  */
 export function normaliseSceneDocument(parsed: unknown, warn: (message: string) => void = console.warn): SceneDocument {
   if (!isObject(parsed)) return { version: 1, name: '', description: '', refImage: { path: '' }, root: emptyRoot() };
-  const root = { ...emptyRoot(), ...(isObject(parsed.root) ? parsed.root : {}) } as SceneNode;
+  const root = { ...emptyRoot(), ...(isObject(parsed.root) ? parsed.root : {}) } as RootNode;
   root.id = ROOT_ID;
   if (!isObject(root.props)) root.props = {};
   const walk = (node: SceneNode) => {

@@ -5,7 +5,9 @@ import type { AssetEntry } from '../../project/registry/registry';
 import type { StorageBackend } from '../../project/storage/backend';
 import { loadDocument, type DocumentFormat, type LoadedDocument } from '../../project/documents/loadDocument';
 import { refuseUnreadable } from '../../project/documents/persistDocument';
-import type { SceneDocument } from './nodeTypes';
+import { settingDefault } from '../../project/settings/settingsSchema';
+import type { SceneDocument, SceneNode } from './nodeTypes';
+import { describeClash, scriptKeyClashes } from './sceneChecks';
 import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, normaliseSceneDocument, serialiseScene } from './sceneDocument';
 import { walkNodes } from './nodeTypes';
 
@@ -22,7 +24,7 @@ const baseName = (path: ProjectPath) => (path[path.length - 1] ?? '').replace(/\
 
 /** Writes the new-scene document, named after the file and sized to the project's display. */
 export function createSceneFile(store: SceneFileStore, path: ProjectPath): Promise<void> {
-  const display = { width: store.readProjectSettings('display.width', 1280), height: store.readProjectSettings('display.height', 720) };
+  const display = { width: store.readProjectSettings('display.width', settingDefault('display.width')), height: store.readProjectSettings('display.height', settingDefault('display.height')) };
   return store.writeDocument(path, serialiseScene(newSceneDocument(baseName(path), display)));
 }
 
@@ -51,7 +53,7 @@ const sceneFormat: DocumentFormat<SceneDocument> = {
  */
 export async function loadScene(store: SceneFileStore, path: ProjectPath): Promise<LoadedDocument<SceneDocument>> {
   const loaded = await loadDocument(store.backend, path, sceneFormat);
-  const instances: { node: SceneDocument['root']; path: string }[] = [];
+  const instances: { node: SceneNode; path: string }[] = [];
   walkNodes(loaded.doc.root, (node) => {
     if (node.type === 'scene' && typeof node.props.scenePath === 'string' && node.props.scenePath) instances.push({ node, path: node.props.scenePath });
   });
@@ -69,7 +71,7 @@ export async function loadScene(store: SceneFileStore, path: ProjectPath): Promi
 export async function saveScene(store: SceneFileStore, path: ProjectPath, scene: LoadedDocument<SceneDocument>): Promise<void> {
   refuseUnreadable(path, scene.source);
   const { doc } = scene;
-  const display = { width: store.readProjectSettings('display.width', 1280), height: store.readProjectSettings('display.height', 720) };
+  const display = { width: store.readProjectSettings('display.width', settingDefault('display.width')), height: store.readProjectSettings('display.height', settingDefault('display.height')) };
   // The scene's canvas is always the display size; the root's stored size follows it.
   doc.root.w = display.width;
   doc.root.h = display.height;
@@ -89,19 +91,26 @@ export interface SceneValidationError {
   scenePath: string;
   sceneName: string;
   message: string;
+  /** The message as an interface text, where there is one. */
+  messageKey?: string;
+  params?: Record<string, string>;
 }
 
 /**
  * Checks the script of every scene that is not a sub-scene (sub-scenes fail when loaded instead).
- * A shared script replaces the scene's own and must exist.
+ * A shared script replaces the scene's own and must exist. Every scene, sub-scenes included, must
+ * give each node the script reaches a key of its own.
  */
 export async function validateAllScenes(store: Pick<SceneFileStore, 'backend'> & { getFilesOfType(type: string): readonly AssetEntry[] }):
 Promise<{ ok: true } | { ok: false; errors: SceneValidationError[] }> {
   const errors: SceneValidationError[] = [];
-  for (const entry of store.getFilesOfType('scene')) {
-    if (entry.props.subScene === true) continue;
+  for (const entry of [...store.getFilesOfType('scene'), ...store.getFilesOfType('subscene')]) {
     const doc = loadSceneText(await readText(store, entry.path.split('/')));
     const sceneName = doc.name || entry.name;
+    for (const clash of scriptKeyClashes(doc.root)) {
+      errors.push({ scenePath: entry.path, sceneName, message: describeClash(clash), messageKey: 'preview.scriptKeyClash', params: { ...clash } });
+    }
+    if (entry.props.subScene === true) continue;
     const scriptRef = doc.root.props.scriptRef;
     let script = typeof doc.root.props.script === 'string' ? doc.root.props.script : '';
     if (typeof scriptRef === 'string' && scriptRef) {
