@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadRevealer, type RevealControl, type RevealerEvent } from './loadRevealer';
+import { loadRevealer, type RevealControl, type RevealerEvent } from './testing/loadRevealer';
 
 const WATCHED = ['NodeStart', 'SectionStart', 'SectionEnd', 'WaitingForClick', 'NodeEnd', 'OptionsReady', 'SetCharacter', 'Wave'];
 

@@ -1,4 +1,4 @@
-import { revealerScript } from '../../build/revealerScript';
+import { revealerScript } from '../../../build/revealerScript';
 
 /** The Revealer's public surface, as scene scripts see it. */
 export interface RevealerApi {
