@@ -9,8 +9,8 @@
 //   control.skip(); control.pause(); control.resume(); control.stop(); await control.promise;
 //
 // Clicks on the text's container skip the typing, continue after a click action, or follow a
-// <link node_id> in the text. Needs the runtime core: Assets, Store, log, logWarning, logError,
-// SceneManager and AudioManager.
+// <link node_id> in the text. Needs the runtime core: createEmitter, Assets, Store, log, logWarning,
+// logError, SceneManager and AudioManager.
 
 const Revealer = (() => {
   // The story markup core, the same source the editor reads markup with. The build puts it here.
@@ -34,35 +34,21 @@ const Revealer = (() => {
   let paused = false;
   let resumeResolve = null;
   let pendingClickResolve = null;
-  // No prototype: event names come from markup, and "constructor" must not find a function.
-  const listeners = Object.create(null);
+  // Event names come from markup; the emitter's table is a Map, so "constructor" finds no function.
+  const listeners = createEmitter();
   // The click listener Init added, so a second Init replaces it instead of adding another.
   let clickBinding = null;
 
   /* ---------- events ---------- */
 
-  function hasHandlers(name) {
-    const list = listeners[name];
-    return Boolean(list && list.length);
-  }
-
-  // Calls the handlers of a snapshot of the list in order, awaiting each. A handler that throws
-  // is reported and the others still run: one broken handler must not stall the story.
-  async function dispatch(name, extra) {
-    const list = listeners[name];
-    if (!list) return;
-    const event = Object.assign({ name, args: [], kwargs: {} }, extra);
-    for (const handler of list.slice()) {
-      if (handler === null || handler === undefined) {
-        logWarning('Revealer: null handler for', name);
-        continue;
-      }
-      try {
-        await handler(event);
-      } catch (error) {
-        logError(`[Revealer] Handler for "${name}" failed:`, error);
-      }
-    }
+  // The handlers share one event object and are awaited in turn. A handler that throws is
+  // reported and the others still run: one broken handler must not stall the story.
+  function dispatch(name, extra) {
+    const failed = (error) => logError(`[Revealer] Handler for "${name}" failed:`, error);
+    return listeners.emitInTurn([name], [Object.assign({ name, args: [], kwargs: {} }, extra)], failed, (handler) => {
+      if (handler === null || handler === undefined) logWarning('Revealer: null handler for', name);
+      else failed(new TypeError('handler is not a function'));
+    });
   }
 
   function releaseClick() {
@@ -192,7 +178,7 @@ const Revealer = (() => {
 
     async function revealWord(text) {
       // With nothing to watch and nothing to wait for, the steps of a word are invisible.
-      if (skipped || (!(speed > 0) && !hasHandlers('OnTextCharPlace'))) {
+      if (skipped || (!(speed > 0) && !listeners.has('OnTextCharPlace'))) {
         appendText(text);
         return;
       }
@@ -416,16 +402,15 @@ const Revealer = (() => {
     },
 
     Register(eventName, handler) {
-      (listeners[eventName] = listeners[eventName] || []).push(handler);
+      listeners.on(eventName, handler);
     },
 
     Unregister(eventName, handler) {
-      const list = listeners[eventName];
-      if (list) listeners[eventName] = list.filter((entry) => entry !== handler);
+      listeners.off(eventName, handler);
     },
 
     unregisterAll(eventName) {
-      listeners[eventName] = [];
+      listeners.clear(eventName);
     },
 
     StartRevealChapter(value) {

@@ -1,4 +1,5 @@
 import { revealerScript } from '../../../build/revealerScript';
+import { runtimeEmitter } from '../../../../../runtime-templates/testing/runtimeGlobals';
 
 /** The Revealer's public surface, as scene scripts see it. */
 export interface RevealerApi {
@@ -35,8 +36,9 @@ export interface RevealControl {
 }
 
 /**
- * Runs the built revealer.js in the current (happy-dom) page with stand-ins for the runtime core
- * and the managers. Every call they receive is written to `calls`, as one readable line each.
+ * Runs the built revealer.js in the current (happy-dom) page with the runtime's own listener lists
+ * and stand-ins for the rest of the core and the managers. Every call the stand-ins receive is
+ * written to `calls`, as one readable line each.
  */
 export function loadRevealer(chapters: Record<string, unknown> = {}) {
   const calls: string[] = [];
@@ -44,6 +46,7 @@ export function loadRevealer(chapters: Record<string, unknown> = {}) {
   const line = (name: string, args: unknown[]) =>
     calls.push(`${name} ${args.map((a) => (a instanceof Error ? a.message : JSON.stringify(a) ?? 'undefined')).join(' ')}`);
   const globals = {
+    createEmitter: runtimeEmitter(),
     Store: {
       Get: (key: string) => variables.get(key),
       Set: (key: string, value: unknown) => {
