@@ -100,13 +100,20 @@ const Revealer = (() => {
 
   /* ---------- one reveal ---------- */
 
+  // What one reveal is doing:
+  //   scheduled      until its run starts
+  //   typing         word by word, character by character
+  //   skipping       typing without delays, until the next click wait
+  //   awaitingClick  at a click action, from its SectionEnd until the click (a skip asked for
+  //                  meanwhile is dropped: the click ends skipping anyway)
+  //   cancelled      a newer reveal or stop() ended it; its run stops at the next step
+  //   finished       the finishing sequence has begun; reached once, from any other state
+  // The pause flag is not among them: it is shared by every reveal and their control objects.
   function reveal(tokens, locals) {
     const stack = [element];
     const collected = [];
     let speed = baseSpeed();
-    let cancelled = false;
-    let skipped = false;
-    let finished = false;
+    let state = 'scheduled';
     let delayTimer = null;
     let delayResolve = null;
     let resolveDone;
@@ -132,8 +139,16 @@ const Revealer = (() => {
       });
     }
 
+    // A cancelled reveal stops at its next step, and one that finished via stop() was cancelled.
+    const ended = () => state === 'cancelled' || state === 'finished';
+
+    const cancel = () => {
+      if (state !== 'finished') state = 'cancelled';
+      endDelay();
+    };
+
     const skip = () => {
-      skipped = true;
+      if (state === 'scheduled' || state === 'typing') state = 'skipping';
       endDelay();
     };
 
@@ -178,7 +193,7 @@ const Revealer = (() => {
 
     async function revealWord(text) {
       // With nothing to watch and nothing to wait for, the steps of a word are invisible.
-      if (skipped || (!(speed > 0) && !listeners.has('OnTextCharPlace'))) {
+      if (state === 'skipping' || (!(speed > 0) && !listeners.has('OnTextCharPlace'))) {
         appendText(text);
         return;
       }
@@ -195,7 +210,7 @@ const Revealer = (() => {
       wrapper.append(shown, hidden);
       stack[stack.length - 1].appendChild(wrapper);
       for (let i = 0; i <= characters.length; i++) {
-        if (cancelled || skipped) break;
+        if (state !== 'typing') break;
         await dispatch('OnTextCharPlace', { char: characters[i] });
         shownText.data = characters.slice(0, i).join('');
         hiddenText.data = characters.slice(i).join('');
@@ -206,16 +221,17 @@ const Revealer = (() => {
         }
       }
       wrapper.remove();
-      if (!cancelled) appendText(text);
+      if (!ended()) appendText(text);
     }
 
     async function clickAction(name) {
+      state = 'awaitingClick';
       await dispatch('SectionEnd');
       await dispatch('WaitingForClick');
       await new Promise((resolve) => (pendingClickResolve = resolve));
-      skipped = false;
+      if (state === 'awaitingClick') state = 'typing';
       await dispatch('SectionStart');
-      if (name !== 'AwaitClick' && !cancelled) clearAndReopen();
+      if (name !== 'AwaitClick' && !ended()) clearAndReopen();
     }
 
     async function runAction(raw) {
@@ -236,7 +252,7 @@ const Revealer = (() => {
           return;
         case 'Pause': {
           const seconds = parseFloat(args[0]);
-          if (!skipped) {
+          if (state !== 'skipping') {
             const delay = wait((seconds ? seconds : 1) * 1000);
             if (delay) await delay;
           }
@@ -284,8 +300,8 @@ const Revealer = (() => {
     }
 
     async function finish() {
-      if (finished) return;
-      finished = true;
+      if (state === 'finished') return;
+      state = 'finished';
       if (activeSkip === skip) activeSkip = null;
       await dispatch('SectionEnd');
       await dispatch('NodeEnd');
@@ -294,14 +310,15 @@ const Revealer = (() => {
     }
 
     async function run() {
-      if (!cancelled) activeSkip = skip;
+      if (state === 'scheduled') state = 'typing';
+      if (!ended()) activeSkip = skip;
       await dispatch('NodeStart');
       await dispatch('SectionStart');
       for (const token of tokens) {
-        if (cancelled) break;
+        if (ended()) break;
         if (paused) await pauseGate();
         // A reveal released from its pause by a newer one must not write into the new text.
-        if (cancelled) break;
+        if (ended()) break;
         switch (token.type) {
           case 'tag':
             openTag(token);
@@ -322,18 +339,14 @@ const Revealer = (() => {
       await finish();
     }
 
-    activeCancel = () => {
-      cancelled = true;
-      endDelay();
-    };
+    activeCancel = cancel;
     setTimeout(run, 0);
 
     return {
       promise,
       skip,
       stop() {
-        cancelled = true;
-        endDelay();
+        cancel();
         releaseClick();
         paused = false;
         releaseResume();
