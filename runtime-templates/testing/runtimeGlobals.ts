@@ -1,14 +1,11 @@
 // The core globals the managers lean on (logging and asset lookup), built to the core's
 // contract so manager tests run without the rest of the runtime. The listener lists are the real
 // ones, taken from the page's first script.
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { templatesDir } from './templates.mjs';
+import applicationJs from '../managers/application.js?raw';
 
 /** The runtime's own `createEmitter`, as application.js defines it. */
 export function runtimeEmitter(): () => unknown {
-  const source = readFileSync(join(templatesDir, 'managers/application.js'), 'utf8');
-  return new Function(`${source}\nreturn createEmitter;`)();
+  return new Function(`${applicationJs}\nreturn createEmitter;`)();
 }
 
 export interface ManifestEntry {
