@@ -41,14 +41,20 @@ const Revealer = (() => {
 
   /* ---------- events ---------- */
 
-  // The handlers share one event object and are awaited in turn. A handler that throws is
-  // reported and the others still run: one broken handler must not stall the story.
+  // A handler that throws is reported and the others still run: one broken handler must not
+  // stall the story.
+  function handlerFailed(error, name) {
+    logError(`[Revealer] Handler for "${name}" failed:`, error);
+  }
+
+  function emptyHandler(handler, name) {
+    if (handler === null || handler === undefined) logWarning('Revealer: null handler for', name);
+    else handlerFailed(new TypeError('handler is not a function'), name);
+  }
+
+  // The handlers share one event object and are awaited in turn.
   function dispatch(name, extra) {
-    const failed = (error) => logError(`[Revealer] Handler for "${name}" failed:`, error);
-    return listeners.emitInTurn([name], [Object.assign({ name, args: [], kwargs: {} }, extra)], failed, (handler) => {
-      if (handler === null || handler === undefined) logWarning('Revealer: null handler for', name);
-      else failed(new TypeError('handler is not a function'));
-    });
+    return listeners.emitInTurn([name], [Object.assign({ name, args: [], kwargs: {} }, extra)], handlerFailed, emptyHandler);
   }
 
   function releaseClick() {

@@ -36,17 +36,18 @@ function createEmitter() {
 		},
 		// The handlers of each name in turn, each awaited before the next. One that throws or rejects goes to
 		// `failed` and the rest still run; an entry that is no function goes to `empty`, or is passed over.
+		// Both hear the name too, so they need not be made anew for every dispatch.
 		async emitInTurn(names, args, failed, empty) {
 			for (const name of names) {
 				for (const handler of handlers(name)) {
 					if (typeof handler !== "function") {
-						if (empty) empty(handler);
+						if (empty) empty(handler, name);
 						continue;
 					}
 					try {
 						await handler(...args);
 					} catch (error) {
-						failed(error);
+						failed(error, name);
 					}
 				}
 			}

@@ -7,7 +7,12 @@ interface Emitter {
   clear(name: string): void;
   has(name: string): boolean;
   emit(name: string, ...args: unknown[]): void;
-  emitInTurn(names: string[], args: unknown[], failed: (error: unknown) => void, empty?: (handler: unknown) => void): Promise<void>;
+  emitInTurn(
+    names: string[],
+    args: unknown[],
+    failed: (error: unknown, name: string) => void,
+    empty?: (handler: unknown, name: string) => void,
+  ): Promise<void>;
 }
 
 const createEmitter = runtimeEmitter() as () => Emitter;
@@ -58,10 +63,13 @@ describe('the listener lists every manager keeps', () => {
     });
     events.on('KeyDown:Space', (event: string) => heard.push(`space ${event}`));
     events.on('constructor', () => heard.push('constructor'));
-    await events.emitInTurn(['KeyDown', 'KeyDown:Space'], ['down'], (error) => heard.push(`failed ${(error as Error).message}`), (entry) =>
-      heard.push(`empty ${entry}`),
+    await events.emitInTurn(
+      ['KeyDown', 'KeyDown:Space'],
+      ['down'],
+      (error, name) => heard.push(`${name} failed: ${(error as Error).message}`),
+      (entry, name) => heard.push(`${name} empty: ${entry}`),
     );
-    expect(heard).toEqual(['slow down', 'empty null', 'failed broken', 'space down']);
+    expect(heard).toEqual(['slow down', 'KeyDown empty: null', 'KeyDown failed: broken', 'space down']);
     expect([events.has('KeyDown:Space'), events.has('toString')]).toEqual([true, false]);
     events.clear('KeyDown:Space');
     expect(events.has('KeyDown:Space')).toBe(false);

@@ -281,13 +281,11 @@ const AudioManager = (() => {
 
   // ---- events ----
 
+  const handlerFailed = (error, eventName) => logError(`AudioManager: "${eventName}" handler failed:`, error);
+  const emptyHandler = (handler, eventName) => logWarning(`AudioManager: empty handler for "${eventName}"`);
+
   function dispatch(eventName, value) {
-    return listeners.emitInTurn(
-      [eventName],
-      [value, {}],
-      (error) => logError(`AudioManager: "${eventName}" handler failed:`, error),
-      () => logWarning(`AudioManager: empty handler for "${eventName}"`),
-    );
+    return listeners.emitInTurn([eventName], [value, {}], handlerFailed, emptyHandler);
   }
 
   return {
