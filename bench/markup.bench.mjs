@@ -12,6 +12,8 @@ import { tokenise, expandLogic } from '../editor/src/narrative/markup/core.js';
 
 const coreSource = readFileSync('editor/src/narrative/markup/core.js', 'utf8');
 const template = readFileSync('runtime-templates/revealer.js', 'utf8');
+// The page's first script, which gives the Revealer its listener lists.
+const applicationJs = readFileSync('runtime-templates/managers/application.js', 'utf8');
 // The build's own fill function, compiled on the fly (Node cannot load TypeScript itself).
 const fillSource = ts.transpileModule(readFileSync('editor/src/build/embedMarkupCore.ts', 'utf8'), {
   compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
@@ -93,6 +95,7 @@ try {
       function log() {} function logWarning() {} function logError(...a) { console.error(...a); }
       const Store = { Get: () => undefined, Set() {} };
       const Assets = {}; const SceneManager = {}; const AudioManager = {};
+      ${applicationJs}
       ${revealerJs}
       window.Revealer = Revealer;`,
   });

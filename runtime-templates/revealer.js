@@ -9,8 +9,8 @@
 //   control.skip(); control.pause(); control.resume(); control.stop(); await control.promise;
 //
 // Clicks on the text's container skip the typing, continue after a click action, or follow a
-// <link node_id> in the text. Needs the runtime core: Assets, Store, log, logWarning, logError,
-// SceneManager and AudioManager.
+// <link node_id> in the text. Needs the runtime core: createEmitter, Assets, Store, log, logWarning,
+// logError, SceneManager and AudioManager.
 
 const Revealer = (() => {
   // The story markup core, the same source the editor reads markup with. The build puts it here.
@@ -34,35 +34,27 @@ const Revealer = (() => {
   let paused = false;
   let resumeResolve = null;
   let pendingClickResolve = null;
-  // No prototype: event names come from markup, and "constructor" must not find a function.
-  const listeners = Object.create(null);
+  // Event names come from markup; the emitter's table is a Map, so "constructor" finds no function.
+  const listeners = createEmitter();
   // The click listener Init added, so a second Init replaces it instead of adding another.
   let clickBinding = null;
 
   /* ---------- events ---------- */
 
-  function hasHandlers(name) {
-    const list = listeners[name];
-    return Boolean(list && list.length);
+  // A handler that throws is reported and the others still run: one broken handler must not
+  // stall the story.
+  function handlerFailed(error, name) {
+    logError(`[Revealer] Handler for "${name}" failed:`, error);
   }
 
-  // Calls the handlers of a snapshot of the list in order, awaiting each. A handler that throws
-  // is reported and the others still run: one broken handler must not stall the story.
-  async function dispatch(name, extra) {
-    const list = listeners[name];
-    if (!list) return;
-    const event = Object.assign({ name, args: [], kwargs: {} }, extra);
-    for (const handler of list.slice()) {
-      if (handler === null || handler === undefined) {
-        logWarning('Revealer: null handler for', name);
-        continue;
-      }
-      try {
-        await handler(event);
-      } catch (error) {
-        logError(`[Revealer] Handler for "${name}" failed:`, error);
-      }
-    }
+  function emptyHandler(handler, name) {
+    if (handler === null || handler === undefined) logWarning('Revealer: null handler for', name);
+    else handlerFailed(new TypeError('handler is not a function'), name);
+  }
+
+  // The handlers share one event object and are awaited in turn.
+  function dispatch(name, extra) {
+    return listeners.emitInTurn([name], [Object.assign({ name, args: [], kwargs: {} }, extra)], handlerFailed, emptyHandler);
   }
 
   function releaseClick() {
@@ -114,13 +106,20 @@ const Revealer = (() => {
 
   /* ---------- one reveal ---------- */
 
+  // What one reveal is doing:
+  //   scheduled      until its run starts
+  //   typing         word by word, character by character
+  //   skipping       typing without delays, until the next click wait
+  //   awaitingClick  at a click action, from its SectionEnd until the click (a skip asked for
+  //                  meanwhile is dropped: the click ends skipping anyway)
+  //   cancelled      a newer reveal or stop() ended it; its run stops at the next step
+  //   finished       the finishing sequence has begun; reached once, from any other state
+  // The pause flag is not among them: it is shared by every reveal and their control objects.
   function reveal(tokens, locals) {
     const stack = [element];
     const collected = [];
     let speed = baseSpeed();
-    let cancelled = false;
-    let skipped = false;
-    let finished = false;
+    let state = 'scheduled';
     let delayTimer = null;
     let delayResolve = null;
     let resolveDone;
@@ -146,8 +145,16 @@ const Revealer = (() => {
       });
     }
 
+    // A cancelled reveal stops at its next step, and one that finished via stop() was cancelled.
+    const ended = () => state === 'cancelled' || state === 'finished';
+
+    const cancel = () => {
+      if (state !== 'finished') state = 'cancelled';
+      endDelay();
+    };
+
     const skip = () => {
-      skipped = true;
+      if (state === 'scheduled' || state === 'typing') state = 'skipping';
       endDelay();
     };
 
@@ -192,7 +199,7 @@ const Revealer = (() => {
 
     async function revealWord(text) {
       // With nothing to watch and nothing to wait for, the steps of a word are invisible.
-      if (skipped || (!(speed > 0) && !hasHandlers('OnTextCharPlace'))) {
+      if (state === 'skipping' || (!(speed > 0) && !listeners.has('OnTextCharPlace'))) {
         appendText(text);
         return;
       }
@@ -209,7 +216,7 @@ const Revealer = (() => {
       wrapper.append(shown, hidden);
       stack[stack.length - 1].appendChild(wrapper);
       for (let i = 0; i <= characters.length; i++) {
-        if (cancelled || skipped) break;
+        if (state !== 'typing') break;
         await dispatch('OnTextCharPlace', { char: characters[i] });
         shownText.data = characters.slice(0, i).join('');
         hiddenText.data = characters.slice(i).join('');
@@ -220,16 +227,17 @@ const Revealer = (() => {
         }
       }
       wrapper.remove();
-      if (!cancelled) appendText(text);
+      if (!ended()) appendText(text);
     }
 
     async function clickAction(name) {
+      state = 'awaitingClick';
       await dispatch('SectionEnd');
       await dispatch('WaitingForClick');
       await new Promise((resolve) => (pendingClickResolve = resolve));
-      skipped = false;
+      if (state === 'awaitingClick') state = 'typing';
       await dispatch('SectionStart');
-      if (name !== 'AwaitClick' && !cancelled) clearAndReopen();
+      if (name !== 'AwaitClick' && !ended()) clearAndReopen();
     }
 
     async function runAction(raw) {
@@ -250,7 +258,7 @@ const Revealer = (() => {
           return;
         case 'Pause': {
           const seconds = parseFloat(args[0]);
-          if (!skipped) {
+          if (state !== 'skipping') {
             const delay = wait((seconds ? seconds : 1) * 1000);
             if (delay) await delay;
           }
@@ -298,8 +306,8 @@ const Revealer = (() => {
     }
 
     async function finish() {
-      if (finished) return;
-      finished = true;
+      if (state === 'finished') return;
+      state = 'finished';
       if (activeSkip === skip) activeSkip = null;
       await dispatch('SectionEnd');
       await dispatch('NodeEnd');
@@ -308,14 +316,15 @@ const Revealer = (() => {
     }
 
     async function run() {
-      if (!cancelled) activeSkip = skip;
+      if (state === 'scheduled') state = 'typing';
+      if (!ended()) activeSkip = skip;
       await dispatch('NodeStart');
       await dispatch('SectionStart');
       for (const token of tokens) {
-        if (cancelled) break;
+        if (ended()) break;
         if (paused) await pauseGate();
         // A reveal released from its pause by a newer one must not write into the new text.
-        if (cancelled) break;
+        if (ended()) break;
         switch (token.type) {
           case 'tag':
             openTag(token);
@@ -336,18 +345,14 @@ const Revealer = (() => {
       await finish();
     }
 
-    activeCancel = () => {
-      cancelled = true;
-      endDelay();
-    };
+    activeCancel = cancel;
     setTimeout(run, 0);
 
     return {
       promise,
       skip,
       stop() {
-        cancelled = true;
-        endDelay();
+        cancel();
         releaseClick();
         paused = false;
         releaseResume();
@@ -416,16 +421,15 @@ const Revealer = (() => {
     },
 
     Register(eventName, handler) {
-      (listeners[eventName] = listeners[eventName] || []).push(handler);
+      listeners.on(eventName, handler);
     },
 
     Unregister(eventName, handler) {
-      const list = listeners[eventName];
-      if (list) listeners[eventName] = list.filter((entry) => entry !== handler);
+      listeners.off(eventName, handler);
     },
 
     unregisterAll(eventName) {
-      listeners[eventName] = [];
+      listeners.clear(eventName);
     },
 
     StartRevealChapter(value) {

@@ -23,15 +23,14 @@ function callerLocationOf(stack) {
 	return null;
 }
 
-const logListeners = [];
+const logListeners = createEmitter();
 
 const Logger = {
 	Register(fn) {
-		logListeners.push(fn);
+		logListeners.on("log", fn);
 	},
 	Unregister(fn) {
-		const index = logListeners.indexOf(fn);
-		if (index >= 0) logListeners.splice(index, 1);
+		logListeners.off("log", fn, true);
 	},
 };
 
@@ -39,8 +38,7 @@ function writeLog(level, args) {
 	const location = callerLocationOf(new Error().stack);
 	if (location) console[level](`[${location}]`, ...args);
 	else console[level](...args);
-	// A listener that unregisters itself must not make the loop skip the next one.
-	for (const listener of logListeners.slice()) listener(level, args);
+	logListeners.emit("log", level, args);
 }
 
 function log(...args) {
@@ -146,7 +144,7 @@ const UNSAFE_STATE_KEYS = new Set(["__proto__", "constructor", "prototype"]);
 const Store = (() => {
 	// A prototype-free table, so that a variable called "constructor" is just a variable.
 	const variables = Object.assign(Object.create(null), @@DEFAULT_VARIABLES@@);
-	const listeners = new Map();
+	const listeners = createEmitter();
 	const gameState = { paused: false };
 
 	return {
@@ -158,15 +156,13 @@ const Store = (() => {
 			log("Store set:", key, "=", value);
 			const previous = variables[key] ?? value;
 			variables[key] = value;
-			for (const handle of (listeners.get(key) ?? []).slice()) handle(value, previous);
+			listeners.emit(key, value, previous);
 		},
 		Register(key, handle) {
-			if (!listeners.has(key)) listeners.set(key, []);
-			listeners.get(key).push(handle);
+			listeners.on(key, handle);
 		},
 		Unregister(key, handle) {
-			const handles = listeners.get(key);
-			if (handles) listeners.set(key, handles.filter((h) => h !== handle));
+			listeners.off(key, handle);
 		},
 		GetState() {
 			return { ...variables, paused: gameState.paused };

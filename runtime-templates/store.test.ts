@@ -197,4 +197,19 @@ describe('logging', () => {
     ]);
     expect(error).toHaveBeenCalledWith(expect.anything(), 'boom');
   });
+
+  it('unregisters one copy of a log listener but every copy of a variable handler', () => {
+    const heard: string[] = [];
+    const listener = () => heard.push('log');
+    const handle = () => heard.push('gold');
+    for (let i = 0; i < 2; i++) {
+      rt.Logger.Register(listener);
+      rt.Store.Register('gold', handle);
+    }
+    rt.Logger.Unregister(listener);
+    rt.Store.Unregister('gold', handle);
+    heard.length = 0;
+    rt.Store.Set('gold', 1);
+    expect(heard).toEqual(['log']);
+  });
 });

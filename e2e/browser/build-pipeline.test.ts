@@ -8,9 +8,10 @@ import { fixtureProject, memorySource, registry, scene, splashResources } from '
 import { serveSources } from '../support/serve';
 import { openModulePage, useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
+import type { Game } from '../support/game';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
-declare const SceneManager: any;
+declare const SceneManager: Game['SceneManager'];
 
 /** Builds the fixture project (start scene "2nd Act", two short splash screens) into a folder. */
 async function buildIntoFolder(minify: boolean, dir: string): Promise<void> {

@@ -6,10 +6,10 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
+import type { Game } from '../support/game';
 
-/* eslint-disable @typescript-eslint/no-explicit-any */
-declare const SceneManager: any;
-declare const Store: any;
+declare const SceneManager: Game['SceneManager'];
+declare const Store: Game['Store'];
 
 const fixture = 'e2e/fixtures/projects/two-scenes';
 const gamesDir = 'build/cli-games';

@@ -7,10 +7,14 @@ import { loadSceneText } from '../../editor/src/scene/document/sceneDocument';
 import { buildFixtureGame } from '../support/fixtureGame.mjs';
 import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
+import type { Game, MountedScene } from '../support/game';
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
-declare const SceneManager: any;
-declare const scenes: any;
+declare const SceneManager: Game['SceneManager'];
+declare const scenes: Game['scenes'] & {
+  lost: MountedScene<'par_sparks', { count: number; lastEvent: string; beats: number }>;
+  level: MountedScene;
+};
 
 // The fixture game with two of its manifest's scenes replaced by compiled documents: "lost"
 // (a showcase of node families) and "level" (a sub-scene it instances twice).

@@ -4,15 +4,16 @@ import { screenshotDir } from '../support/browser';
 import { buildFixtureGame } from '../support/fixtureGame.mjs';
 import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
+import type { Game, MountedScene } from '../support/game';
 
 // The fixture game's globals, as scene scripts see them.
 /* eslint-disable @typescript-eslint/no-explicit-any */
-declare const SceneManager: any;
-declare const SaveManager: any;
-declare const Store: any;
-declare const scenes: any;
-declare const appVersion: string;
-declare const ostrelVersion: string;
+declare const SceneManager: Game['SceneManager'];
+declare const SaveManager: Game['SaveManager'];
+declare const Store: Game['Store'];
+declare const scenes: Game['scenes'] & { title: MountedScene<'tex_heading' | 'tex_badge', { clicks: number }> };
+declare const appVersion: Game['appVersion'];
+declare const ostrelVersion: Game['ostrelVersion'];
 declare const fixtureEvents: [string, number][];
 
 describe('the game runtime in Chromium', () => {
@@ -136,15 +137,15 @@ describe('the game runtime in Chromium', () => {
   it('loads a save made in another scene', async () => {
     await openGame();
     await page.evaluate(() => {
-      Store.Get('inventory').push('key');
+      Store.Get<string[]>('inventory').push('key');
       SaveManager.Save(1);
       return SceneManager.SwitchScene('level', 0);
     });
     await page.evaluate(() => {
       Store.Set('visits', 40);
-      Store.Get('inventory').push('sword');
+      Store.Get<string[]>('inventory').push('sword');
     });
-    expect(await page.evaluate(() => SaveManager.GetSlotInfo(1).scene)).toBe('title');
+    expect(await page.evaluate(() => SaveManager.GetSlotInfo(1)?.scene)).toBe('title');
     expect(await page.evaluate(() => SaveManager.Load(1))).toBe(true);
     await page.waitForFunction(() => document.querySelector('#scene-container > .title-container'));
     await waitForOverlayIdle();

@@ -2,10 +2,10 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { screenshotDir } from '../support/browser';
 import { useTemplateGame } from '../support/templateGame';
+import type { Game } from '../support/game';
 
-/* eslint-disable @typescript-eslint/no-explicit-any */
-declare const SceneManager: any;
-declare const Store: any;
+declare const SceneManager: Game['SceneManager'];
+declare const Store: Game['Store'];
 
 const template = 'templates/basic_narrative';
 

@@ -6,11 +6,12 @@ import { screenshotDir } from '../support/browser';
 import { useChromiumSession } from '../support/session';
 import { serveFolder } from '../support/staticServer.mjs';
 
-// A page of its own with stand-ins for the runtime core; once the fixture game has the runtime,
-// this test belongs there.
+// A page of its own with the runtime's first script and stand-ins for the rest of the core; once
+// the fixture game has the runtime, this test belongs there.
 function buildStoryFixture(outDir = 'build/story-fixture'): string {
   rmSync(outDir, { recursive: true, force: true });
   cpSync('e2e/fixtures/story', outDir, { recursive: true });
+  cpSync('runtime-templates/managers/application.js', join(outDir, 'application.js'));
   writeFileSync(join(outDir, 'revealer.js'), revealerScript());
   return outDir;
 }

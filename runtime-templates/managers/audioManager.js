@@ -21,7 +21,7 @@ const AudioManager = (() => {
 
   // name → promise of a decoded buffer; one fetch per clip however many plays overlap.
   const clips = new Map();
-  const listeners = new Map();
+  const listeners = createEmitter();
   let currentMusic = null;
   let currentAmbient = null;
 
@@ -281,33 +281,11 @@ const AudioManager = (() => {
 
   // ---- events ----
 
-  function Register(eventName, handler) {
-    if (!listeners.has(eventName)) listeners.set(eventName, []);
-    listeners.get(eventName).push(handler);
-  }
+  const handlerFailed = (error, eventName) => logError(`AudioManager: "${eventName}" handler failed:`, error);
+  const emptyHandler = (handler, eventName) => logWarning(`AudioManager: empty handler for "${eventName}"`);
 
-  function Unregister(eventName, handler) {
-    const list = listeners.get(eventName);
-    if (!list) return;
-    listeners.set(
-      eventName,
-      list.filter((h) => h !== handler),
-    );
-  }
-
-  async function dispatch(eventName, value) {
-    const handlers = (listeners.get(eventName) || []).slice();
-    for (const handler of handlers) {
-      if (typeof handler !== 'function') {
-        logWarning(`AudioManager: empty handler for "${eventName}"`);
-        continue;
-      }
-      try {
-        await handler(value, {});
-      } catch (error) {
-        logError(`AudioManager: "${eventName}" handler failed:`, error);
-      }
-    }
+  function dispatch(eventName, value) {
+    return listeners.emitInTurn([eventName], [value, {}], handlerFailed, emptyHandler);
   }
 
   return {
@@ -336,8 +314,8 @@ const AudioManager = (() => {
     ApplySettings,
     SaveSettings,
     LoadSettings,
-    Register,
-    Unregister,
+    Register: (eventName, handler) => listeners.on(eventName, handler),
+    Unregister: (eventName, handler) => listeners.off(eventName, handler),
     Unload,
   };
 })();

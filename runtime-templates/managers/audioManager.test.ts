@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadRuntimeScript } from '../testing/loadScript';
 import { FakeAudioContext, FakeMediaElement, memoryStorage } from '../testing/fakeAudio';
-import { makeAssets, recordingLog, type ManifestEntry } from '../testing/runtimeGlobals';
+import { makeAssets, recordingLog, runtimeEmitter, type ManifestEntry } from '../testing/runtimeGlobals';
 
 const audio = (key: string, folder = 'music'): ManifestEntry => ({
   name: `${key}.ogg`,
@@ -37,6 +37,7 @@ function setup({
     localStorage: storage,
     fetch,
     Assets,
+    createEmitter: runtimeEmitter(),
     ...logs.globals,
   });
   const ctx = manager.ctx as FakeAudioContext;

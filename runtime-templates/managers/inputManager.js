@@ -22,7 +22,7 @@ const InputManager = (() => {
   });
 
   // "KeyDown" for every key-down, "KeyDown:Space" for the Space-filtered handlers.
-  const listeners = new Map();
+  const listeners = createEmitter();
   const heldKeys = new Set();
   const pressedButtons = new Map();
 
@@ -30,42 +30,24 @@ const InputManager = (() => {
 
   function Register(eventName, filterOrHandler, handler) {
     const filtered = arguments.length > 2;
-    const key = listenerKey(eventName, filtered ? filterOrHandler : undefined);
-    if (!listeners.has(key)) listeners.set(key, []);
-    listeners.get(key).push(filtered ? handler : filterOrHandler);
+    listeners.on(listenerKey(eventName, filtered ? filterOrHandler : undefined), filtered ? handler : filterOrHandler);
   }
 
   function Unregister(eventName, filterOrHandler, handler) {
     const filtered = arguments.length > 2;
-    const key = listenerKey(eventName, filtered ? filterOrHandler : undefined);
-    const target = filtered ? handler : filterOrHandler;
-    const list = listeners.get(key);
-    if (list)
-      listeners.set(
-        key,
-        list.filter((h) => h !== target),
-      );
+    listeners.off(listenerKey(eventName, filtered ? filterOrHandler : undefined), filtered ? handler : filterOrHandler);
   }
 
   function UnregisterAll(eventName, filter) {
-    listeners.delete(listenerKey(eventName, filter));
+    listeners.clear(listenerKey(eventName, filter));
   }
 
   // Unfiltered handlers run first, then the filtered ones; each is awaited before the next.
-  async function dispatch(eventName, filter, fields) {
-    const event = { name: eventName, ...fields };
+  function dispatch(eventName, filter, fields) {
     const keys = filter === undefined ? [eventName] : [eventName, listenerKey(eventName, filter)];
-    for (const key of keys) {
-      const handlers = (listeners.get(key) || []).slice();
-      for (const handler of handlers) {
-        if (typeof handler !== 'function') continue;
-        try {
-          await handler(event);
-        } catch (error) {
-          logError(`InputManager: "${eventName}" handler failed:`, error);
-        }
-      }
-    }
+    return listeners.emitInTurn(keys, [{ name: eventName, ...fields }], (error) =>
+      logError(`InputManager: "${eventName}" handler failed:`, error),
+    );
   }
 
   window.addEventListener('keydown', (e) => {

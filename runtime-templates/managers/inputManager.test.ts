@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Window } from 'happy-dom';
 import { loadRuntimeScript } from '../testing/loadScript';
-import { recordingLog } from '../testing/runtimeGlobals';
+import { recordingLog, runtimeEmitter } from '../testing/runtimeGlobals';
 
 interface FakePad {
   index: number;
@@ -18,6 +18,7 @@ function setup() {
     document: window.document,
     navigator: { getGamepads: () => pads },
     requestAnimationFrame: (callback: FrameRequestCallback) => frames.push(callback),
+    createEmitter: runtimeEmitter(),
     ...recordingLog().globals,
   });
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));

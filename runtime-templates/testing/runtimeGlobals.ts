@@ -1,5 +1,12 @@
 // The core globals the managers lean on (logging and asset lookup), built to the core's
-// contract so manager tests run without the rest of the runtime.
+// contract so manager tests run without the rest of the runtime. The listener lists are the real
+// ones, taken from the page's first script.
+import applicationJs from '../managers/application.js?raw';
+
+/** The runtime's own `createEmitter`, as application.js defines it. */
+export function runtimeEmitter(): () => unknown {
+  return new Function(`${applicationJs}\nreturn createEmitter;`)();
+}
 
 export interface ManifestEntry {
   name: string;

@@ -7,6 +7,8 @@ import { revealerScript } from './revealerScript';
 
 const coreFile = readFileSync(new URL('../narrative/markup/core.js', import.meta.url), 'utf8');
 const templateFile = readFileSync(new URL('../../../runtime-templates/revealer.js', import.meta.url), 'utf8');
+// The page's first script, which the Revealer takes its listener lists from.
+const applicationFile = readFileSync(new URL('../../../runtime-templates/managers/application.js', import.meta.url), 'utf8');
 
 describe("the game's revealer.js", () => {
   it('carries the markup module text itself, up to its exports', () => {
@@ -24,7 +26,7 @@ describe("the game's revealer.js", () => {
     const script = revealerScript();
     expect(() => new Script(script)).not.toThrow();
     const context = createContext({});
-    const Revealer = runInContext(`${script}\nRevealer`, context);
+    const Revealer = runInContext(`${applicationFile}\n${script}\nRevealer`, context);
     const sample = 'Hi <b>Zoë</b>[Pause(1)]\n{set($a, 1)}{if ($a)\nyes\n}/* c */ done`\n!';
     expect(JSON.stringify(Revealer.Tokenise(sample))).toBe(JSON.stringify(tokenise(sample)));
   });

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadRevealer, type RevealControl, type RevealerEvent } from './loadRevealer';
+import { loadRevealer, type RevealControl, type RevealerEvent } from './testing/loadRevealer';
 
 const WATCHED = ['NodeStart', 'SectionStart', 'SectionEnd', 'WaitingForClick', 'NodeEnd', 'OptionsReady', 'SetCharacter', 'Wave'];
 
@@ -164,6 +164,21 @@ const scenarios: Record<string, Scenario> = {
       'SectionStart @500', 'SectionEnd @520', 'NodeEnd @520',
     ],
     text: 'abcdef',
+  },
+  'a skip asked for while a click wait is pending is dropped by the click': {
+    nodes: { start: 'a[AwaitClick]bcd' },
+    steps: [50, 'skip', 50, 'click', 1000],
+    events: [
+      'NodeStart @0', 'SectionStart @0', 'SectionEnd @10', 'WaitingForClick @10',
+      'SectionStart @100', 'SectionEnd @130', 'NodeEnd @130',
+    ],
+    text: 'abcd',
+  },
+  'stop() during a click wait ends the node and clears nothing': {
+    nodes: { start: 'a[ClickClear]b' },
+    steps: [50, 'stop', 1000, 'click', 100],
+    events: ['NodeStart @0', 'SectionStart @0', 'SectionEnd @10', 'WaitingForClick @10', 'SectionEnd @50', 'SectionStart @50', 'NodeEnd @50'],
+    text: 'a',
   },
   'pause() cuts a running Pause short and halts; clicks while paused do not skip': {
     nodes: { start: 'a[Pause(1)]bc' },

@@ -1,42 +1,13 @@
-import { revealerScript } from '../../build/revealerScript';
+import { revealerScript } from '../../../build/revealerScript';
+import type { Revealer } from '../../../../../runtime-templates/api/runtime';
+import { runtimeEmitter } from '../../../../../runtime-templates/testing/runtimeGlobals';
 
-/** The Revealer's public surface, as scene scripts see it. */
-export interface RevealerApi {
-  Init(element: HTMLElement, options?: { container?: HTMLElement; speed?: number; variables?: Record<string, unknown> }): void;
-  Register(eventName: string, handler: ((event: RevealerEvent) => unknown) | null): void;
-  Unregister(eventName: string, handler?: (event: RevealerEvent) => unknown): void;
-  unregisterAll(eventName: string): void;
-  StartRevealChapter(value: unknown): Promise<RevealControl | undefined>;
-  StartRevealChapterByID(key: string): Promise<RevealControl | undefined>;
-  StartRevealChapterByPath(path: string): Promise<RevealControl | undefined>;
-  RevealNode(id: string): RevealControl | undefined;
-  Pause(): void;
-  Unpause(): void;
-  IsPaused(): boolean;
-  Tokenise(source: string): unknown[];
-  ProcessLogic(tokens: unknown[], holder: { value: Record<string, unknown> }): unknown[];
-}
-
-export interface RevealerEvent {
-  name: string;
-  args: string[];
-  kwargs: Record<string, string>;
-  options?: { id: string; text: string }[];
-  char?: string;
-}
-
-export interface RevealControl {
-  promise: Promise<void>;
-  skip(): void;
-  stop(): void;
-  pause(): void;
-  resume(): void;
-  isPaused(): boolean;
-}
+export type { RevealControl, RevealerEvent } from '../../../../../runtime-templates/api/runtime';
 
 /**
- * Runs the built revealer.js in the current (happy-dom) page with stand-ins for the runtime core
- * and the managers. Every call they receive is written to `calls`, as one readable line each.
+ * Runs the built revealer.js in the current (happy-dom) page with the runtime's own listener lists
+ * and stand-ins for the rest of the core and the managers. Every call the stand-ins receive is
+ * written to `calls`, as one readable line each.
  */
 export function loadRevealer(chapters: Record<string, unknown> = {}) {
   const calls: string[] = [];
@@ -44,6 +15,7 @@ export function loadRevealer(chapters: Record<string, unknown> = {}) {
   const line = (name: string, args: unknown[]) =>
     calls.push(`${name} ${args.map((a) => (a instanceof Error ? a.message : JSON.stringify(a) ?? 'undefined')).join(' ')}`);
   const globals = {
+    createEmitter: runtimeEmitter(),
     Store: {
       Get: (key: string) => variables.get(key),
       Set: (key: string, value: unknown) => {
@@ -75,6 +47,6 @@ export function loadRevealer(chapters: Record<string, unknown> = {}) {
   };
   const names = Object.keys(globals);
   const factory = new Function(...names, `${revealerScript()}\nreturn Revealer;`);
-  const revealer = factory(...names.map((name) => globals[name as keyof typeof globals])) as RevealerApi;
+  const revealer = factory(...names.map((name) => globals[name as keyof typeof globals])) as Revealer;
   return { revealer, calls, variables };
 }
