@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { zipTemplate } from '../../../../scripts/templateArchives';
 import type { HostBridge } from '../storage/hostBridge';
+import { createBackend } from '../storage/detect';
 import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
 import { createShellI18n } from '../../shell/i18n';
 import { createProject, exportProject, failureMessage, folderMissing, HubError, importProject, type HubProject } from './hubProjects';
@@ -46,14 +47,16 @@ describe('the hub on the desktop', () => {
     rmSync(scope, { recursive: true, force: true });
   });
 
-  const desktopProject = (name: string): HubProject => ({ id: join(scope, name), path: join(scope, name), name, modified: 0, source: 'desktop' });
+  const desktopProject = (name: string): HubProject => ({
+    id: join(scope, name), path: join(scope, name), name, modified: 0, source: 'desktop', capabilities: createBackend('desktop').capabilities,
+  });
   const settingsOf = (name: string) => JSON.parse(readFileSync(join(scope, name, 'project.json'), 'utf8'));
 
   it('creates a project in the picked parent folder, never in an existing one, and stays put when the picker is cancelled', async () => {
     bridge.folderAnswers.push(scope);
     const request = await createProject('Harbour', blank, 'browser', false);
-    expect(request).toMatchObject({ kind: 'openWithBackend' });
-    expect(request?.kind === 'openWithBackend' && request.backend.kind).toBe('desktop');
+    expect(request?.backend.kind).toBe('desktop');
+    expect(request?.backend.hasProject()).toBe(true);
     expect(settingsOf('Harbour')).toMatchObject({ name: 'Harbour', 'build.includeOstrelSplashScreen': true });
 
     bridge.folderAnswers.push(scope);
@@ -68,7 +71,7 @@ describe('the hub on the desktop', () => {
     bridge.folderAnswers.push(imports);
     await bridge.mkdir(imports, { recursive: true });
     const request = await importProject(new File([blank as BlobPart], 'Story.OSTREL'));
-    expect(request).toMatchObject({ kind: 'openWithBackend' });
+    expect(request?.backend.folderName()).toBe('Blank Project');
     expect(JSON.parse(readFileSync(join(imports, 'Blank Project', 'project.json'), 'utf8')).name).toBe('Blank Project');
 
     const JSZip = (await import('jszip')).default;

@@ -6,6 +6,7 @@
  * `invoke(operation, args)` and settles: it resolves with the result or rejects with the host's
  * error text (an unknown operation or a path outside the access policy is rejected by name).
  */
+import { isDesktop } from './environment';
 
 export interface DirEntry {
   name: string;
@@ -68,11 +69,6 @@ declare global {
   interface Window {
     __OSTREL_BRIDGE__?: InjectedBridge;
   }
-}
-
-/** True inside the desktop host's main window. */
-export function isDesktop(): boolean {
-  return typeof window !== 'undefined' && typeof window.__OSTREL_BRIDGE__?.invoke === 'function';
 }
 
 let cached: HostBridge | null = null;
