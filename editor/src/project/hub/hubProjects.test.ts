@@ -3,42 +3,21 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { zipTemplate } from '../../../../scripts/templateArchives';
-import type { HostBridge } from '../storage/hostBridge';
+import { createHostBridge } from '../storage/hostBridge';
 import { createBackend } from '../storage/detect';
-import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
+import { createFolderInvoke, MemoryStorage } from '../storage/testing/folderBridge';
 import { createShellI18n } from '../../shell/i18n';
 import { createProject, exportProject, failureMessage, folderMissing, HubError, importProject, type HubProject } from './hubProjects';
-
-/** The page's raw bridge call, answered by a real bridge over a temporary folder. */
-function invokeOver(bridge: HostBridge) {
-  const calls: Record<string, (args: any) => Promise<unknown>> = {
-    exists: (a) => bridge.exists(a.path),
-    read_dir: (a) => bridge.readDir(a.path),
-    read_file: async (a) => Array.from(await bridge.readFile(a.path)),
-    read_text_file: (a) => bridge.readTextFile(a.path),
-    write_file: (a) => bridge.writeFile(a.path, new Uint8Array(a.bytes)),
-    write_text_file: (a) => bridge.writeTextFile(a.path, a.text),
-    mkdir: (a) => bridge.mkdir(a.path, { recursive: a.recursive }),
-    remove: (a) => bridge.remove(a.path, { recursive: a.recursive }),
-    rename: (a) => bridge.rename(a.from, a.to),
-    stat: (a) => bridge.stat(a.path),
-    join: (a) => bridge.join(...a.segments),
-    pick_folder: () => bridge.pickFolder(),
-  };
-  return (operation: string, args?: Record<string, unknown>) => {
-    const call = calls[operation];
-    return call ? call(args ?? {}) : Promise.reject(new Error(`unknown operation ${operation}`));
-  };
-}
 
 // The hub's desktop paths, run in desktop mode against the real file system through the bridge.
 describe('the hub on the desktop', () => {
   const scope = mkdtempSync(join(tmpdir(), 'ostrel-hub-desktop-'));
-  const bridge = createFolderBridge(scope);
+  const { invoke, folderAnswers } = createFolderInvoke(scope);
+  const bridge = { ...createHostBridge(invoke), folderAnswers };
   let blank: Uint8Array;
 
   beforeAll(async () => {
-    Object.assign(globalThis, { window: { __OSTREL_BRIDGE__: { invoke: invokeOver(bridge) } }, localStorage: new MemoryStorage() });
+    Object.assign(globalThis, { window: { __OSTREL_BRIDGE__: { invoke } }, localStorage: new MemoryStorage() });
     blank = await zipTemplate('templates/blank');
   });
   afterAll(() => {
