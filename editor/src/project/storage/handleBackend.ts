@@ -199,11 +199,12 @@ export abstract class HandleBackend extends BaseBackend {
   }
 }
 
-/** A build source over a folder handle; every failure, an unsafe path included, reads as missing. */
+/** A build source over a folder handle: an unsafe path rejects, any other failure reads as missing. */
 export function directorySource(root: FileSystemDirectoryHandle): BuildSource {
   const read = async <T>(path: ProjectPath, take: (file: File) => Promise<T>): Promise<T | null> => {
+    const checked = checkPath(path);
     try {
-      return await take(await fileAt(root, checkPath(path)));
+      return await take(await fileAt(root, checked));
     } catch {
       return null;
     }

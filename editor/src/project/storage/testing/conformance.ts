@@ -143,6 +143,18 @@ export const conformanceCases: ConformanceCase[] = [
     },
   },
   {
+    name: 'hands the build what was written, missing files as null, and refuses unsafe paths',
+    async run(backend) {
+      await backend.writeText(['assets', 'a.txt'], 'héllo');
+      const source = backend.buildSource();
+      same(await source.readText(['assets', 'a.txt']), 'héllo', 'text');
+      same(Array.from((await source.readBytes(['assets', 'a.txt']))!), Array.from(new TextEncoder().encode('héllo')), 'bytes');
+      same(await source.readText(['assets', 'missing.txt']), null, 'missing text');
+      same(await source.readBytes(['assets', 'missing.png']), null, 'missing bytes');
+      await rejects(() => source.readText(['..', 'project.json']), 'a path above the project', 'PathError');
+    },
+  },
+  {
     name: 'uploads a file under its own name with its bytes intact and hands out URLs',
     async run(backend) {
       const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
