@@ -38,8 +38,6 @@ export interface BackendCapabilities {
   readonly folderNamesTaken: boolean;
   /** Can make the open project a git repository (`initRepository`). */
   readonly git: boolean;
-  /** Hands files to the user as browser downloads (`downloadFiles`). */
-  readonly downloads: boolean;
 }
 
 /**
@@ -75,7 +73,7 @@ export interface ProjectFiles {
   uploadFile(folder: ProjectPath, file: File): Promise<void>;
   getFileUrl(path: ProjectPath): Promise<string | null>;
   revokeFileUrl(url: string): void;
-  /** Offers files as a download where `capabilities.downloads`; does nothing elsewhere. */
+  /** Offers files as a browser download; the desktop edition does nothing here. */
   downloadFiles(paths: ProjectPath[], archiveName?: string, extension?: string): Promise<void>;
   /** The file's path on the host's file system where projects have one, else null. */
   getAbsolutePath(path: ProjectPath): Promise<string | null>;

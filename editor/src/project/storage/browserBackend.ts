@@ -12,7 +12,7 @@ export class BrowserBackend extends HandleBackend {
   readonly kind = 'browser' as const;
   // A repository is made only in a folder on the device, never in the browser's own storage.
   readonly capabilities = {
-    projectPaths: false, reveal: false, deletesFiles: true, folderNamesTaken: true, git: false, downloads: true,
+    projectPaths: false, reveal: false, deletesFiles: true, folderNamesTaken: true, git: false,
   } as const;
   private projectsFolder: FileSystemDirectoryHandle | null = null;
 

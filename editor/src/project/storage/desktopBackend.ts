@@ -26,7 +26,7 @@ function lastComponent(path: string): string {
 export class DesktopBackend extends BaseBackend {
   readonly kind = 'desktop' as const;
   readonly capabilities = {
-    projectPaths: true, reveal: true, deletesFiles: false, folderNamesTaken: false, git: false, downloads: false,
+    projectPaths: true, reveal: true, deletesFiles: false, folderNamesTaken: false, git: false,
   } as const;
   private basePath = '';
 

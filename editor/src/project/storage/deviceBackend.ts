@@ -30,7 +30,7 @@ async function pickFolder(): Promise<FileSystemDirectoryHandle | null> {
 export class DeviceBackend extends HandleBackend {
   readonly kind = 'device' as const;
   readonly capabilities = {
-    projectPaths: false, reveal: false, deletesFiles: false, folderNamesTaken: false, git: true, downloads: true,
+    projectPaths: false, reveal: false, deletesFiles: false, folderNamesTaken: false, git: true,
   } as const;
   private recordId = '';
 
