@@ -88,7 +88,7 @@ describe('the build in Chromium, reading a folder handle', () => {
     const page = await openModulePage(session, 'build');
     try {
       const outcome = await page.evaluate(async (options) => {
-        const { buildProject, fixtureProject, JSZip, pageTools } = window.buildModules;
+        const { buildProject, directorySource, fixtureProject, JSZip, pageTools } = window.buildModules;
         const opfs = await navigator.storage.getDirectory();
         await opfs.removeEntry('project', { recursive: true }).catch(() => {});
         const root = await opfs.getDirectoryHandle('project', { create: true });
@@ -104,7 +104,7 @@ describe('the build in Chromium, reading a folder handle', () => {
           await writable.close();
         }
         const logs: string[] = [];
-        const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', projectDir: root, ...options, onLog: (r) => logs.push(`${r.level}: ${r.message}`) }, pageTools);
+        const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', source: directorySource(root), ...options, onLog: (r) => logs.push(`${r.level}: ${r.message}`) }, pageTools);
         if (!result.ok) return { error: result.error, logs };
         const zip = await JSZip.loadAsync(result.blob);
         return {

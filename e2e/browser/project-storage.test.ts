@@ -46,7 +46,7 @@ describe('browser storage back-ends in Chromium', () => {
   it('throws "No project open" for file operations before a project is open', async () => {
     const message = await page.evaluate(async () => {
       const backend = new window.storageModules.BrowserBackend();
-      return backend.writeFile(['a.txt'], 'x').then(() => 'written', (error: Error) => error.message);
+      return backend.writeText(['a.txt'], 'x').then(() => 'written', (error: Error) => error.message);
     });
     expect(message).toBe('No project open');
   });
@@ -90,7 +90,7 @@ describe('browser storage back-ends in Chromium', () => {
       const backend = new DeviceBackend();
       const id = await backend.adoptFolder(folder);
       const again = await backend.adoptFolder(folder);
-      await backend.writeFile(['project.json'], { name: 'Disk Game' });
+      await backend.writeJson(['project.json'], { name: 'Disk Game' });
       await backend.saveSession();
       const restorer = new DeviceBackend();
       const restored = await restorer.restoreSession();
@@ -116,8 +116,8 @@ describe('browser storage back-ends in Chromium', () => {
       const { BrowserBackend, buildDownload, JSZip } = window.storageModules;
       const backend = new BrowserBackend();
       await backend.createProject('Zipped');
-      await backend.writeFile(['assets', 'chapters', 'one.oxcp'], { nodes: [] });
-      await backend.writeFile(['assets', 'images', 'Logo.png'], 'PNGDATA');
+      await backend.writeJson(['assets', 'chapters', 'one.oxcp'], { nodes: [] });
+      await backend.writeText(['assets', 'images', 'Logo.png'], 'PNGDATA');
       const whole = await buildDownload(backend, [[]], 'Zipped', 'ostrel');
       const names = Object.keys((await JSZip.loadAsync(whole!.blob)).files).filter((n) => !n.endsWith('/')).sort();
       const mixed = await buildDownload(backend, [['assets', 'images'], ['project.json']]);
@@ -149,11 +149,11 @@ describe('browser storage back-ends in Chromium', () => {
   it('registers a project font and adds it to the page as a font face', async () => {
     const font = Array.from(readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'));
     const result = await page.evaluate(async (bytes) => {
-      const { BrowserBackend, ProjectFiles, documentFontLoader } = window.storageModules;
+      const { BrowserBackend, RegistryFiles, documentFontLoader } = window.storageModules;
       const backend = new BrowserBackend();
       await backend.createProject('Fonts');
-      await backend.writeFileBytes(['assets', 'fonts', 'DejaVuSans.ttf'], new Uint8Array(bytes));
-      const files = new ProjectFiles(backend, documentFontLoader());
+      await backend.writeBytes(['assets', 'fonts', 'DejaVuSans.ttf'], new Uint8Array(bytes));
+      const files = new RegistryFiles(backend, documentFontLoader());
       await files.rebuild();
       const faces = [...document.fonts].filter((face) => face.family.replace(/"/g, '') === 'DejaVuSans');
       return {

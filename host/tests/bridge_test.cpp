@@ -142,6 +142,9 @@ TEST_F(BridgeTest, MalformedAndUnknownCallsAreRejectedByName) {
   EXPECT_EQ(error("read_dir", {{"path", 42}}), "read_dir: missing string argument \"path\"");
   EXPECT_EQ(error("mkdir", {{"path", at("x")}, {"recursive", "yes"}}), "mkdir: argument \"recursive\" must be a boolean");
   EXPECT_EQ(error("exists", json::array()), "exists: arguments must be an object");
+  EXPECT_EQ(error("exists", {{"path", at("")}, {"mode", "w"}}), "exists: unknown argument \"mode\"");
+  EXPECT_EQ(error("create_window", {{"label", "x"}, {"url", "http://127.0.0.1:1/"}, {"width", "wide"}}),
+            "create_window: argument \"width\" must be a number");
   EXPECT_NE(error("read_file", {{"path", at("x")}}).find("file bodies travel over"), std::string::npos);
 
   std::vector<Outcome> replies;
@@ -230,7 +233,7 @@ TEST_F(BridgeTest, CommandsGoThroughTheDispatcher) {
                                                ++stopped;
                                                return json(nullptr);
                                              }});
-  EXPECT_THROW(commands.add_sync("stop_game_preview", [](const json&) { return json(); }), std::logic_error);
+  EXPECT_THROW(commands.add_sync("stop_game_preview", {}, [](const json&) { return json(); }), std::logic_error);
 
   tree.dir("tmp/build-1");
   fs::create_directory_symlink(home, temp / "sneaky");
@@ -243,6 +246,8 @@ TEST_F(BridgeTest, CommandsGoThroughTheDispatcher) {
             std::string::npos);
   EXPECT_EQ(error("command", {{"name", "start_game_preview"}}),
             "start_game_preview: missing string argument \"gameDir\"");
+  EXPECT_EQ(error("command", {{"name", "stop_game_preview"}, {"args", {{"force", true}}}}),
+            "stop_game_preview: unknown argument \"force\"");
   EXPECT_EQ(ok("command", {{"name", "stop_game_preview"}}), nullptr);
   EXPECT_EQ(error("command", {{"name", "rm_rf"}}), "unknown command: rm_rf");
   EXPECT_EQ(started, std::vector<fs::path>{temp / "build-1"});

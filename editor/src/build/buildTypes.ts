@@ -1,5 +1,4 @@
 import type { ProjectPath } from '../project/paths';
-import type { StorageBackend } from '../project/storage/backend';
 
 /** What a build can be made for. */
 export type BuildTargetId = 'html-basic' | 'standalone-mac' | 'standalone-windows';
@@ -108,12 +107,8 @@ export interface CompileCache {
 
 export interface BuildRequest {
   targetId: BuildTargetId;
-  /** Browser: the project folder; when present every read goes through it. */
-  projectDir?: FileSystemDirectoryHandle | null;
-  /** Used when there is no folder handle (the desktop back-end). */
-  backend?: StorageBackend | null;
-  /** Command line and tests: read the project from here instead of a handle or back-end. */
-  source?: BuildSource;
+  /** Where the project is read from: the storage back-end's `buildSource()`, or the command line's folder. */
+  source: BuildSource;
   /** Defaults to the editor's own resources, fetched beside the interface. */
   resources?: BuildResources;
   projectName: string;

@@ -2,10 +2,11 @@ import { defineStore } from 'pinia';
 import { markRaw, shallowRef } from 'vue';
 import type { ProjectPath } from './paths';
 import { documentFontLoader, type FontLoader } from './registry/fonts';
-import { ProjectFiles, type EntryRef } from './registry/projectFiles';
+import { RegistryFiles, type EntryRef } from './registry/registryFiles';
 import type { AssetEntry } from './registry/registry';
 import type { StorageBackend } from './storage/backend';
-import { createDeviceBackend, defaultBackend, deviceBackendAvailable, discardDefaultBackend } from './storage/detect';
+import { createBackend, defaultBackend, discardDefaultBackend } from './storage/detect';
+import { deviceBackendAvailable } from './storage/environment';
 import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './settings/modules';
 import { ProjectSettings, type SettingsObject } from './settings/projectSettings';
 import { settingDefault } from './settings/settingsSchema';
@@ -50,7 +51,7 @@ function pageFontLoader(): FontLoader | null {
 /** The one owner of the open project: its back-end, settings, registry and open windows. */
 export const useProjectStore = defineStore('project', () => {
   const backend = shallowRef<StorageBackend | null>(null);
-  const files = shallowRef<ProjectFiles | null>(null);
+  const files = shallowRef<RegistryFiles | null>(null);
   const settings = shallowRef<ProjectSettings | null>(null);
   // Bumped after every settings save so computed reads of the cache refresh.
   const settingsRevision = shallowRef(0);
@@ -73,7 +74,7 @@ export const useProjectStore = defineStore('project', () => {
   const isProjectLoaded = shallowRef(false);
   const openError = shallowRef('');
 
-  function requireFiles(): ProjectFiles {
+  function requireFiles(): RegistryFiles {
     if (!files.value) throw new Error('No project open');
     return files.value;
   }
@@ -116,7 +117,7 @@ export const useProjectStore = defineStore('project', () => {
   async function openProject(source: StorageBackend): Promise<void> {
     const queue = new WriteQueue();
     const nextSettings = new ProjectSettings(source, queue);
-    const nextFiles: ProjectFiles = markRaw(new ProjectFiles(source, pageFontLoader(), queue, () => {
+    const nextFiles: RegistryFiles = markRaw(new RegistryFiles(source, pageFontLoader(), queue, () => {
       if (files.value === nextFiles) refreshLists();
     }));
     await nextSettings.load();
@@ -144,7 +145,7 @@ export const useProjectStore = defineStore('project', () => {
   /** Reopens the last project at start-up: the default back-end first, then a device folder. */
   async function restoreLastProject(): Promise<boolean> {
     const candidates: (() => StorageBackend)[] = [defaultBackend];
-    if (deviceBackendAvailable()) candidates.push(createDeviceBackend);
+    if (deviceBackendAvailable()) candidates.push(() => createBackend('device'));
     for (const make of candidates) {
       const candidate = make();
       if (!(await candidate.restoreSession().catch(() => false))) continue;

@@ -1,4 +1,4 @@
-import { isDesktop } from '../project/storage/hostBridge';
+import { isDesktop } from '../project/storage/environment';
 
 /** Start-up steps that must run before the application mounts. */
 

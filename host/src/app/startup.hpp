@@ -18,8 +18,10 @@ bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void(
 // Writes `line` to standard error and ends the process with status 101.
 [[noreturn]] void die(std::string_view line);
 
-// Builds the application context on an 8 MiB-stack thread (the generated tables are large
-// aggregates). A failure to create the thread or to build the context ends the process.
+// Builds the application context on a thread with an 8 MiB stack and waits for it. The size is
+// the usual main-thread stack, not a need: the context is small (the embedded editor is an index
+// of paths and offsets into an assembler blob, plus the access policy), nothing large is built on
+// the stack. A failure to create the thread or to build the context ends the process.
 template <class Context>
 Context build_context_or_die(const std::function<Context()>& build) {
   std::optional<Context> context;

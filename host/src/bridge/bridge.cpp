@@ -1,6 +1,6 @@
 #include "bridge/bridge.hpp"
 
-#include <array>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -61,47 +61,78 @@ json optional_millis(const std::optional<std::int64_t>& t) { return t ? json(*t)
 Bridge::Bridge(PathScope scope, Desktop& desktop, const CommandDispatcher& commands)
     : scope_(std::move(scope)), desktop_(desktop), commands_(commands) {}
 
+const std::vector<Bridge::Entry>& Bridge::table() {
+  constexpr auto string = ArgType::string;
+  const Argument path{"path", string};
+  const Argument recursive{"recursive", ArgType::boolean, false};
+  static const std::vector<Entry> kTable{
+      {{"exists", {path}, Route::sync}, &Bridge::exists},
+      {{"read_dir", {path}, Route::sync}, &Bridge::read_dir},
+      {{"read_file", {path}, Route::file_server}, nullptr},
+      {{"read_text_file", {path}, Route::sync}, &Bridge::read_text_file},
+      {{"write_file", {path, {"bytes", ArgType::bytes}}, Route::file_server}, nullptr},
+      {{"write_text_file", {path, {"text", string}}, Route::sync}, &Bridge::write_text_file},
+      {{"mkdir", {path, recursive}, Route::sync}, &Bridge::mkdir},
+      {{"remove", {path, recursive}, Route::sync}, &Bridge::remove},
+      {{"rename", {{"from", string}, {"to", string}}, Route::sync}, &Bridge::rename},
+      {{"stat", {path}, Route::sync}, &Bridge::stat},
+      {{"join", {{"segments", ArgType::string_list}}, Route::sync}, &Bridge::join},
+      {{"temp_dir", {}, Route::sync}, &Bridge::temp_dir},
+      {{"pick_folder", {}, Route::pick_folder}, nullptr},
+      {{"reveal", {{"paths", ArgType::string_list}}, Route::sync}, &Bridge::reveal},
+      {{"open_url", {{"url", string}}, Route::sync}, &Bridge::open_url},
+      {{"create_window",
+        {{"label", string},
+         {"url", string},
+         {"title", string, false},
+         {"width", ArgType::number, false},
+         {"height", ArgType::number, false}},
+        Route::sync},
+       &Bridge::create_window},
+      {{"list_windows", {}, Route::sync}, &Bridge::list_windows},
+      {{"close_window", {{"label", string}}, Route::sync}, &Bridge::close_window},
+      {{"command", {{"name", string}, {"args", ArgType::object, false}}, Route::command}, nullptr},
+  };
+  return kTable;
+}
+
+const std::vector<Operation>& Bridge::operations() {
+  static const std::vector<Operation> kOperations = [] {
+    std::vector<Operation> list;
+    for (const Entry& entry : table()) list.push_back(entry.operation);
+    return list;
+  }();
+  return kOperations;
+}
+
 void Bridge::invoke(std::string_view operation, const json& args, const Reply& reply) const {
-  static const std::array<std::pair<std::string_view, Sync>, 15> kSync{{
-      {"exists", &Bridge::exists},
-      {"read_dir", &Bridge::read_dir},
-      {"read_text_file", &Bridge::read_text_file},
-      {"write_text_file", &Bridge::write_text_file},
-      {"mkdir", &Bridge::mkdir},
-      {"remove", &Bridge::remove},
-      {"rename", &Bridge::rename},
-      {"stat", &Bridge::stat},
-      {"join", &Bridge::join},
-      {"temp_dir", &Bridge::temp_dir},
-      {"reveal", &Bridge::reveal},
-      {"open_url", &Bridge::open_url},
-      {"create_window", &Bridge::create_window},
-      {"list_windows", &Bridge::list_windows},
-      {"close_window", &Bridge::close_window},
-  }};
   const json no_args = json::object();
   const json& checked_args = args.is_null() ? no_args : args;
   const auto prefix = std::string(operation) + ": ";
+  const auto& entries = table();
+  const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.operation.name == operation; });
+  if (entry == entries.end()) return reply(Outcome::failure("unknown operation: " + std::string(operation)));
   try {
-    if (!checked_args.is_object()) throw std::invalid_argument("arguments must be an object");
-    for (const auto& [name, handler] : kSync) {
-      if (name == operation) return reply(Outcome::ok((this->*handler)(checked_args)));
-    }
-    if (operation == "pick_folder") {
-      return desktop_.pick_folder([reply](std::optional<std::string> folder) {
-        reply(Outcome::ok(folder ? json(*folder) : json(nullptr)));
-      });
-    }
-    if (operation == "command") {
-      const json& command_args = arg(checked_args, "args");
-      return commands_.dispatch(string_arg(checked_args, "name"),
-                                command_args.is_null() ? json::object() : command_args, reply);
-    }
-    if (operation == "read_file" || operation == "write_file") {
+    if (entry->operation.route == Route::file_server) {
       // File bodies never travel inside JSON; the page's bridge script sends them to the file server.
       throw std::invalid_argument("file bodies travel over the file server, not in messages");
     }
-    reply(Outcome::failure("unknown operation: " + std::string(operation)));
+    check_arguments(entry->operation.args, checked_args);
+    switch (entry->operation.route) {
+      case Route::sync:
+        return reply(Outcome::ok((this->*(entry->handler))(checked_args)));
+      case Route::pick_folder:
+        return desktop_.pick_folder([reply](std::optional<std::string> folder) {
+          reply(Outcome::ok(folder ? json(*folder) : json(nullptr)));
+        });
+      case Route::command: {
+        const json& command_args = arg(checked_args, "args");
+        return commands_.dispatch(string_arg(checked_args, "name"),
+                                  command_args.is_null() ? json::object() : command_args, reply);
+      }
+      case Route::file_server:
+        break;
+    }
   } catch (const std::exception& e) {
     reply(Outcome::failure(prefix + e.what()));
   }

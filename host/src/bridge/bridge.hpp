@@ -34,11 +34,27 @@ class Desktop {
   virtual void close_window(const std::string& label) = 0;
 };
 
-// Answers the page's `invoke(operation, args)`: a table from operation name to handler, each
-// checking its arguments and the access policy before anything touches the disk or the desktop.
+// How an operation is answered: here at once, by the folder chooser later, by the command
+// dispatcher, or by the file server (file bodies never travel inside messages).
+enum class Route { sync, pick_folder, command, file_server };
+
+// One operation the page may invoke, with its declared arguments. The table of them is the
+// contract with the page's client and its test double ("operations.json"), checked by a test.
+struct Operation {
+  std::string_view name;
+  std::vector<Argument> args;
+  Route route;
+};
+
+// Answers the page's `invoke(operation, args)`: a table from operation name to handler. The
+// arguments are checked against the operation's declaration, then each handler checks the access
+// policy before anything touches the disk or the desktop.
 class Bridge {
  public:
   Bridge(PathScope scope, Desktop& desktop, const CommandDispatcher& commands);
+
+  // Every operation of the bridge, in the order the page's client lists them.
+  static const std::vector<Operation>& operations();
 
   void invoke(std::string_view operation, const json& args, const Reply& reply) const;
 
@@ -49,6 +65,11 @@ class Bridge {
 
  private:
   using Sync = json (Bridge::*)(const json& args) const;
+  struct Entry {
+    Operation operation;
+    Sync handler;  // for Route::sync only
+  };
+  static const std::vector<Entry>& table();
 
   json exists(const json& args) const;
   json read_dir(const json& args) const;

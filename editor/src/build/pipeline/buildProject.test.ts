@@ -10,7 +10,6 @@ import { createFolderBridge, MemoryStorage } from '../../project/storage/testing
 import { assembleGame, buildProject } from './buildProject';
 import { createNodeTools } from '../../../../scripts/cli/nodeTools';
 import { pageTools } from '../tools/pageTools';
-import { backendSource } from './sources';
 import { bytes, fixtureProject, memorySource, registry, scene, splashResources, text, type Files } from './testing/memoryProject';
 
 // The first minified build runs Terser over the whole runtime: seconds on a busy machine.
@@ -468,12 +467,12 @@ describe('reading through a storage back-end', () => {
     expect(await backend.openProject(folder)).toBe(true);
     const direct = await build(fixtureProject(), { previewMode: true });
     const logs: BuildLogRecord[] = [];
-    const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', backend, resources, previewMode: true, onLog: (r) => logs.push(r) }, pageTools);
+    const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', source: backend.buildSource(), resources, previewMode: true, onLog: (r) => logs.push(r) }, pageTools);
     expect(result.ok).toBe(true);
     const zip = await JSZip.loadAsync(await (result as { blob: Blob }).blob.arrayBuffer());
     expect(Object.keys(zip.files).filter((n) => !zip.files[n]!.dir).sort()).toEqual(Object.keys(direct.files).sort());
     expect(await zip.file('assets/images/ui/logo.png')!.async('uint8array')).toEqual(fixtureProject()['assets/images/UI/Logo.PNG']);
     // Backend paths pass the validator too: a refused path never reaches the bridge.
-    await expect(backendSource(backend).readText(['..', 'x'])).rejects.toThrow(/Invalid path/);
+    await expect(backend.buildSource().readText(['..', 'x'])).rejects.toThrow(/Invalid path/);
   });
 });

@@ -18,16 +18,8 @@ import { builtinSplashEntries, collectProjectFiles } from './collectAssets';
 import { copyAssets } from './copyAssets';
 import { editorResources } from './editorResources';
 import { registryRecords } from './registryRecords';
-import { backendSource, directorySource } from './sources';
 import { standaloneShells } from './standaloneShell';
 import { templateValues, writeTemplates } from './writeTemplates';
-
-function sourceOf(request: BuildRequest): BuildSource {
-  if (request.source) return request.source;
-  if (request.projectDir) return directorySource(request.projectDir);
-  if (request.backend) return backendSource(request.backend);
-  throw new Error('No project to build: there is neither a project folder nor a storage back-end.');
-}
 
 async function readJson(source: BuildSource, name: string): Promise<unknown> {
   const text = await source.readText([name]);
@@ -98,7 +90,7 @@ export async function assembleGame(
   log('info', `Target:  ${request.targetId}`);
   progress(5);
   log('step', '── Reading project data ──');
-  const source = sourceOf(request);
+  const { source } = request;
 
   const registryData = await readJson(source, 'file-metas.json');
   if (!isObject(registryData) && !Array.isArray(registryData)) throw new Error('file-metas.json not found in project root');

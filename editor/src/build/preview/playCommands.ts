@@ -40,7 +40,8 @@ function startSceneFor(command: PlayCommand): string | undefined | null {
  */
 async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>): Promise<void> {
   const project = useProjectStore();
-  if (building.value || !project.isProjectLoaded) return;
+  const backend = project.backend;
+  if (building.value || !project.isProjectLoaded || !backend) return;
   const startSceneOverride = startSceneFor(command);
   if (startSceneOverride === null) return;
   building.value = true;
@@ -54,16 +55,13 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
       return;
     }
     mark('validated');
-    const backend = project.backend;
     const title = project.projectName || defaultGameTitle;
     // The build and its compilers load with the first preview, not with the editor.
     const [{ buildProject }, { pageTools }] = await Promise.all([import('../pipeline/buildProject'), import('../tools/pageTools')]);
     const result = await buildProject({
       targetId: 'html-basic',
       previewMode: true,
-      // Browser and device projects are read through their folder handle, desktop ones through the bridge.
-      projectDir: backend?.kind === 'desktop' ? null : backend?.getRawHandle() ?? null,
-      backend: backend?.kind === 'desktop' ? backend : null,
+      source: backend.buildSource(),
       projectName: title,
       startSceneOverride,
       includeSplashScreens: command === 'fromStart',

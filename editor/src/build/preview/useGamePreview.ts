@@ -1,6 +1,6 @@
 import { reactive, readonly } from 'vue';
 import { useAppSettingsStore } from '../../project/settings/appSettings';
-import { isEmbeddedInItch } from '../../project/storage/detect';
+import { isEmbeddedInItch } from '../../project/storage/environment';
 import { hostBridge } from '../../project/storage/hostBridge';
 import { playInBrowser } from './browserPreview';
 import { playOnDesktop, stopOnDesktop } from './desktopPreview';

@@ -1,7 +1,6 @@
 import { effectScope, reactive } from 'vue';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { StorageBackend } from '../../project/storage/backend';
-import type { BuildLogRecord, BuildRequest, BuildResult } from '../buildTypes';
+import type { BuildLogRecord, BuildRequest, BuildResult, BuildSource } from '../buildTypes';
 import { logLine, logText } from './buildLog';
 import english from '../../shell/locales/en.json';
 import { buildTargets } from '../buildTypes';
@@ -52,8 +51,8 @@ describe('build targets in the window', () => {
 
 /** A project store stand-in holding settings in memory. */
 function fakeProject(settings: Record<string, unknown> = {}, name = 'Harbour Tale') {
-  const handle = { kind: 'directory', name: 'Harbour Tale' } as unknown as FileSystemDirectoryHandle;
-  const backend = { kind: 'browser', getRawHandle: () => handle } as unknown as StorageBackend;
+  const source: BuildSource = { readText: async () => null, readBytes: async () => null };
+  const backend = { buildSource: () => source };
   const project: BuildPanelProject & { settings: Record<string, unknown>; isProjectLoaded: boolean } = reactive({
     isProjectLoaded: true,
     projectName: name,
@@ -66,7 +65,7 @@ function fakeProject(settings: Record<string, unknown> = {}, name = 'Harbour Tal
       Object.assign(this.settings, values);
     },
   });
-  return { project, handle, backend };
+  return { project, source };
 }
 
 /** A build whose end the test decides, recording the requests it got. */
@@ -112,7 +111,7 @@ describe('the build panel', () => {
   });
 
   it('runs a build: building with progress and log, then done with the archive to download', async () => {
-    const { project, handle, backend } = fakeProject();
+    const { project, source } = fakeProject();
     const { build, requests, finish } = controlledBuild();
     const { panel, save } = panelFor(project, build);
     expect([panel.status.value, panel.showProgress.value]).toEqual(['idle', false]);
@@ -122,7 +121,7 @@ describe('the build panel', () => {
     await flush();
     expect(panel.status.value).toBe('building');
     expect(panel.showProgress.value).toBe(true);
-    expect(requests[0]).toMatchObject({ targetId: 'standalone-windows', projectDir: handle, backend, projectName: 'Harbour Tale' });
+    expect(requests[0]).toMatchObject({ targetId: 'standalone-windows', source, projectName: 'Harbour Tale' });
 
     // A second press while building starts nothing.
     await panel.run();

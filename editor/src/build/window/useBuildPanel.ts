@@ -1,5 +1,5 @@
 import { computed, onScopeDispose, ref, shallowRef, watch } from 'vue';
-import type { StorageBackend } from '../../project/storage/backend';
+import type { ProjectFiles } from '../../project/storage/backend';
 import { readSetting } from '../../project/settings/settingsSchema';
 import { buildTargets, type BuildLogRecord, type BuildRequest, type BuildResult, type BuildTargetId } from '../buildTypes';
 import { logText } from './buildLog';
@@ -8,7 +8,8 @@ import { logText } from './buildLog';
 export interface BuildPanelProject {
   readonly isProjectLoaded: boolean;
   readonly projectName: string;
-  readonly backend: StorageBackend | null;
+  /** The open project's files; the build reads them through their build source. */
+  readonly backend: Pick<ProjectFiles, 'buildSource'> | null;
   readProjectSettings<T>(key: string, fallback: T): T;
   writeProjectSettings(values: Record<string, unknown>): Promise<void>;
 }
@@ -101,8 +102,7 @@ export function useBuildPanel(options: BuildPanelOptions) {
     try {
       result = await options.build({
         targetId: targetId.value,
-        projectDir: backend.getRawHandle(),
-        backend,
+        source: backend.buildSource(),
         projectName: project.projectName || 'project',
         onLog: (record) => {
           log.value = [...log.value, record];

@@ -17,7 +17,7 @@ export interface LoadedDocument<Doc> {
 /** What loading needs of the storage back-end: a read that tells "not there" from "failed". */
 export interface DocumentReader {
   /** The text, null when nothing exists at the path; rejects when the file exists but cannot be read. */
-  readFileIfExists(path: ProjectPath): Promise<string | null>;
+  readTextIfExists(path: ProjectPath): Promise<string | null>;
 }
 
 export interface DocumentFormat<Doc> {
@@ -31,7 +31,7 @@ export interface DocumentFormat<Doc> {
 export async function loadDocument<Doc>(reader: DocumentReader | null, path: ProjectPath, format: DocumentFormat<Doc>): Promise<LoadedDocument<Doc>> {
   try {
     if (!reader) throw new Error('No project open');
-    const text = await reader.readFileIfExists(path);
+    const text = await reader.readTextIfExists(path);
     if (text === null) return { doc: format.empty(), source: 'missing' };
     return { doc: format.decode(text), source: 'file' };
   } catch (error) {

@@ -2,7 +2,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { ProjectFiles } from '../registry/projectFiles';
+import { RegistryFiles } from '../registry/registryFiles';
 import { DesktopBackend } from '../storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
 import { WriteQueue } from '../writeQueue';
@@ -48,7 +48,7 @@ describe('documents on disk', () => {
     const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
     await backend.openProject(folder);
     const queue = new WriteQueue();
-    const writer = new ProjectFiles(backend, null, queue, () => {});
+    const writer = new RegistryFiles(backend, null, queue, () => {});
 
     const loaded = await loadDocument(backend, ['list.json'], listFormat);
     expect([loaded.source, loaded.doc, loaded.error instanceof Error]).toEqual([source, doc, source === 'unreadable']);

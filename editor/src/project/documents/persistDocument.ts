@@ -2,7 +2,7 @@ import type { ProjectPath } from '../paths';
 import type { History, Transaction } from './history';
 import type { DocumentSource } from './loadDocument';
 
-/** Writes a whole document through the project's per-path write queue (the project store, ProjectFiles). */
+/** Writes a whole document through the project's per-path write queue (the project store, RegistryFiles). */
 export interface DocumentWriter {
   writeDocument(path: ProjectPath, content: unknown): Promise<void>;
 }

@@ -5,6 +5,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { createShellI18n } from '../../shell/i18n';
 import type { HubProject } from './hubProjects';
 import ProjectHub from './ProjectHub.vue';
+import { BrowserBackend } from '../storage/browserBackend';
 
 const listing = vi.hoisted(() => ({ resolve: (_projects: unknown[]) => {} }));
 vi.mock('./hubProjects', async (original) => ({
@@ -14,7 +15,7 @@ vi.mock('./hubProjects', async (original) => ({
   folderMissing: async () => false,
 }));
 
-const project: HubProject = { id: 'p1', name: 'Lantern', path: 'Lantern', modified: 0, source: 'browser' };
+const project: HubProject = { id: 'p1', name: 'Lantern', path: 'Lantern', modified: 0, source: 'browser', capabilities: new BrowserBackend().capabilities };
 
 beforeEach(() => setActivePinia(createPinia()));
 

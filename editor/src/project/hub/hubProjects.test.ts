@@ -3,41 +3,21 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { zipTemplate } from '../../../../scripts/templateArchives';
-import type { HostBridge } from '../storage/hostBridge';
-import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
+import { createHostBridge } from '../storage/hostBridge';
+import { createBackend } from '../storage/detect';
+import { createFolderInvoke, MemoryStorage } from '../storage/testing/folderBridge';
 import { createShellI18n } from '../../shell/i18n';
 import { createProject, exportProject, failureMessage, folderMissing, HubError, importProject, type HubProject } from './hubProjects';
-
-/** The page's raw bridge call, answered by a real bridge over a temporary folder. */
-function invokeOver(bridge: HostBridge) {
-  const calls: Record<string, (args: any) => Promise<unknown>> = {
-    exists: (a) => bridge.exists(a.path),
-    read_dir: (a) => bridge.readDir(a.path),
-    read_file: async (a) => Array.from(await bridge.readFile(a.path)),
-    read_text_file: (a) => bridge.readTextFile(a.path),
-    write_file: (a) => bridge.writeFile(a.path, new Uint8Array(a.bytes)),
-    write_text_file: (a) => bridge.writeTextFile(a.path, a.text),
-    mkdir: (a) => bridge.mkdir(a.path, { recursive: a.recursive }),
-    remove: (a) => bridge.remove(a.path, { recursive: a.recursive }),
-    rename: (a) => bridge.rename(a.from, a.to),
-    stat: (a) => bridge.stat(a.path),
-    join: (a) => bridge.join(...a.segments),
-    pick_folder: () => bridge.pickFolder(),
-  };
-  return (operation: string, args?: Record<string, unknown>) => {
-    const call = calls[operation];
-    return call ? call(args ?? {}) : Promise.reject(new Error(`unknown operation ${operation}`));
-  };
-}
 
 // The hub's desktop paths, run in desktop mode against the real file system through the bridge.
 describe('the hub on the desktop', () => {
   const scope = mkdtempSync(join(tmpdir(), 'ostrel-hub-desktop-'));
-  const bridge = createFolderBridge(scope);
+  const { invoke, folderAnswers } = createFolderInvoke(scope);
+  const bridge = { ...createHostBridge(invoke), folderAnswers };
   let blank: Uint8Array;
 
   beforeAll(async () => {
-    Object.assign(globalThis, { window: { __OSTREL_BRIDGE__: { invoke: invokeOver(bridge) } }, localStorage: new MemoryStorage() });
+    Object.assign(globalThis, { window: { __OSTREL_BRIDGE__: { invoke } }, localStorage: new MemoryStorage() });
     blank = await zipTemplate('templates/blank');
   });
   afterAll(() => {
@@ -46,14 +26,16 @@ describe('the hub on the desktop', () => {
     rmSync(scope, { recursive: true, force: true });
   });
 
-  const desktopProject = (name: string): HubProject => ({ id: join(scope, name), path: join(scope, name), name, modified: 0, source: 'desktop' });
+  const desktopProject = (name: string): HubProject => ({
+    id: join(scope, name), path: join(scope, name), name, modified: 0, source: 'desktop', capabilities: createBackend('desktop').capabilities,
+  });
   const settingsOf = (name: string) => JSON.parse(readFileSync(join(scope, name, 'project.json'), 'utf8'));
 
   it('creates a project in the picked parent folder, never in an existing one, and stays put when the picker is cancelled', async () => {
     bridge.folderAnswers.push(scope);
     const request = await createProject('Harbour', blank, 'browser', false);
-    expect(request).toMatchObject({ kind: 'openWithBackend' });
-    expect(request?.kind === 'openWithBackend' && request.backend.kind).toBe('desktop');
+    expect(request?.backend.kind).toBe('desktop');
+    expect(request?.backend.hasProject()).toBe(true);
     expect(settingsOf('Harbour')).toMatchObject({ name: 'Harbour', 'build.includeOstrelSplashScreen': true });
 
     bridge.folderAnswers.push(scope);
@@ -68,7 +50,7 @@ describe('the hub on the desktop', () => {
     bridge.folderAnswers.push(imports);
     await bridge.mkdir(imports, { recursive: true });
     const request = await importProject(new File([blank as BlobPart], 'Story.OSTREL'));
-    expect(request).toMatchObject({ kind: 'openWithBackend' });
+    expect(request?.backend.folderName()).toBe('Blank Project');
     expect(JSON.parse(readFileSync(join(imports, 'Blank Project', 'project.json'), 'utf8')).name).toBe('Blank Project');
 
     const JSZip = (await import('jszip')).default;

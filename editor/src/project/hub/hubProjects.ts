@@ -1,25 +1,43 @@
 import { parsePath } from '../paths';
-import type { ProjectListItem, StorageBackend } from '../storage/backend';
-import { BrowserBackend } from '../storage/browserBackend';
-import { DesktopBackend } from '../storage/desktopBackend';
-import { createDeviceBackend, defaultBackend, deviceBackendAvailable } from '../storage/detect';
+import type { BackendCapabilities, BackendKind, ProjectCatalogue, ProjectListItem, StorageBackend } from '../storage/backend';
+import { createBackend, defaultBackend } from '../storage/detect';
 import { buildDownload, saveBlob } from '../storage/download';
-import { hostBridge } from '../storage/hostBridge';
+import { deviceBackendAvailable, deviceFolderPickerAvailable, isDesktop, isEmbeddedInItch } from '../storage/environment';
 import { readProjectArchive } from '../storage/newProject';
 import { importedProjectName, isProjectArchive, type HubText } from './hubModel';
 
-/** A project as the hub shows it: the back-end's list item, where it lives, and whether it was found. */
+/** A project as the hub shows it: the back-end's list item, where it lives, what its storage can do, and whether it was found. */
 export interface HubProject extends ProjectListItem {
-  source: 'desktop' | 'browser' | 'device';
+  source: BackendKind;
+  capabilities: BackendCapabilities;
   missing?: boolean;
 }
 
 export type NewProjectStorage = 'device' | 'browser';
 
-/** What the application is asked to open. */
-export type OpenRequest =
-  | { kind: 'open'; idOrPath: string; initGit: boolean }
-  | { kind: 'openWithBackend'; backend: StorageBackend; initGit: boolean };
+/** What the application is asked to open: a back-end with the project already open. */
+export interface OpenRequest {
+  backend: StorageBackend;
+  initGit: boolean;
+}
+
+/** Where the hub runs, for what it offers. */
+export interface HubPlace {
+  desktop: boolean;
+  /** Device folders can be opened and created here. */
+  deviceFolders: boolean;
+  /** Why device folders cannot be used here (a text key), or null when they can. */
+  deviceReason: 'hub.noFolderAccess' | 'hub.embeddedFolderAccess' | null;
+}
+
+export function hubPlace(): HubPlace {
+  const desktop = isDesktop();
+  return {
+    desktop,
+    deviceFolders: deviceBackendAvailable(),
+    deviceReason: desktop ? null : !deviceFolderPickerAvailable() ? 'hub.noFolderAccess' : isEmbeddedInItch() ? 'hub.embeddedFolderAccess' : null,
+  };
+}
 
 /** A failure the hub shows to the user, as a text of the interface's tables. */
 export class HubError extends Error {
@@ -37,30 +55,49 @@ export function failureMessage(error: unknown, translate: (key: string, values: 
 
 /** The default back-end's projects, then (in browsers that can) the remembered device folders. */
 export async function listHubProjects(): Promise<HubProject[]> {
-  const main = defaultBackend();
-  const listed: HubProject[] = (await main.listProjects()).map((item) => ({ ...item, source: main.kind }));
-  if (main.kind === 'browser' && deviceBackendAvailable()) {
-    const device = await createDeviceBackend().listProjects().catch(() => []);
-    listed.push(...device.map((item) => ({ ...item, source: 'device' as const })));
+  const listed: HubProject[] = [];
+  for (const catalogue of hubCatalogues()) {
+    // Device folders are an extra: their list failing leaves the default one.
+    const items = catalogue === defaultBackend() ? await catalogue.listProjects() : await catalogue.listProjects().catch(() => []);
+    listed.push(...items.map((item) => ({ ...item, source: catalogue.kind, capabilities: catalogue.capabilities })));
   }
   return listed;
 }
 
-/** Desktop folders that are gone, or outside the host's scope, are missing. */
+/** The default back-end, then (in browsers that can) the remembered device folders. */
+function hubCatalogues(): ProjectCatalogue[] {
+  const main = defaultBackend();
+  return !isDesktop() && deviceBackendAvailable() ? [main, createBackend('device')] : [main];
+}
+
+/** The back-end that lists the project. */
+function catalogueOf(project: HubProject): ProjectCatalogue {
+  const main = defaultBackend();
+  return project.source === main.kind ? main : createBackend(project.source);
+}
+
+const idOf = (project: HubProject) => project.path ?? project.id;
+
+/** Folders known by their path that are gone, or out of the host's reach, are missing. */
 export async function folderMissing(project: HubProject): Promise<boolean> {
-  const bridge = hostBridge();
-  if (project.source !== 'desktop' || !bridge || !project.path) return false;
-  return !(await bridge.exists(project.path).catch(() => false));
+  if (!project.capabilities.projectPaths || !project.path) return false;
+  return catalogueOf(project).projectMissing(project.path).catch(() => true);
+}
+
+/** Shows the project's folder in the system's file manager, where its storage can. */
+export async function revealProject(project: HubProject): Promise<void> {
+  if (project.capabilities.reveal) await catalogueOf(project).revealProject(idOf(project));
 }
 
 /** A back-end of its own with the listed project open, for reading its icon or exporting it. */
 async function openedCopy(project: HubProject): Promise<StorageBackend | null> {
-  const bridge = hostBridge();
-  const backend: StorageBackend | null = project.source === 'device' ? createDeviceBackend()
-    : project.source === 'desktop' ? (bridge ? new DesktopBackend(bridge) : null)
-    : new BrowserBackend();
-  if (!backend) return null;
-  return (await backend.openProject(project.path ?? project.id).catch(() => false)) ? backend : null;
+  let backend: StorageBackend;
+  try {
+    backend = createBackend(project.source);
+  } catch {
+    return null;
+  }
+  return (await backend.openProject(idOf(project)).catch(() => false)) ? backend : null;
 }
 
 /** A temporary URL of the project's icon, or null; the caller releases it with `URL.revokeObjectURL`. */
@@ -87,16 +124,10 @@ export async function fetchTemplate(id: string): Promise<ArrayBuffer> {
  */
 export async function createProject(name: string, archive: ArrayBuffer | Uint8Array | Blob,
   storage: NewProjectStorage, initGit: boolean): Promise<OpenRequest | null> {
-  const main = defaultBackend();
-  if (main.kind === 'desktop') {
-    return (await main.createProjectFromZip(name, archive)) ? { kind: 'openWithBackend', backend: main, initGit } : null;
-  }
-  if (storage === 'device') {
-    const device = createDeviceBackend();
-    return (await device.createProjectFromZip(name, archive)) ? { kind: 'openWithBackend', backend: device, initGit } : null;
-  }
-  await main.createProjectFromZip(name, archive);
-  return { kind: 'open', idOrPath: name, initGit };
+  // The storage choice is the browser edition's; the desktop edition always picks a folder.
+  const backend = storage === 'device' && !isDesktop() ? createBackend('device') : defaultBackend();
+  if (!(await backend.createProjectFromZip(name, archive))) return null;
+  return { backend, initGit: initGit && backend.capabilities.git };
 }
 
 /**
@@ -129,7 +160,7 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
   if (!name) throw new HubError({ key: 'hub.errors.noName', values: { file: file.name } });
   const main = defaultBackend();
   if (!(await main.createProjectFromZip(name, file))) return null;
-  return main.kind === 'desktop' ? { kind: 'openWithBackend', backend: main, initGit: false } : { kind: 'open', idOrPath: name, initGit: false };
+  return { backend: main, initGit: false };
 }
 
 /**
@@ -146,25 +177,26 @@ export async function exportProject(project: HubProject, save: (blob: Blob, file
 
 /** Renames through the back-end that lists the project; false when it did not happen. */
 export async function renameProject(project: HubProject, newName: string): Promise<boolean> {
-  const backend = project.source === 'device' ? createDeviceBackend() : defaultBackend();
-  return backend.renameProject(project.path ?? project.id, newName).catch(() => false);
+  return catalogueOf(project).renameProject(idOf(project), newName).catch(() => false);
 }
 
-/** Browser projects are deleted; device and desktop projects only leave the list. */
+/** Projects whose storage `deletesFiles` are deleted; the others only leave the list. */
 export async function deleteProject(project: HubProject): Promise<void> {
-  const backend = project.source === 'device' ? createDeviceBackend() : defaultBackend();
-  await backend.deleteProject(project.path ?? project.id);
+  await catalogueOf(project).deleteProject(idOf(project));
 }
 
-/** Opens a listed project as the application wants it, or null when it cannot be opened. */
+/**
+ * Opens a listed project in the back-end that lists it, or null when it cannot be opened (gone,
+ * or access refused); a failure of the storage itself rejects.
+ */
 export async function openRequestFor(project: HubProject): Promise<OpenRequest | null> {
-  if (project.source !== 'device') return { kind: 'open', idOrPath: project.path ?? project.id, initGit: false };
-  const device = createDeviceBackend();
-  return (await device.openProject(project.id).catch(() => false)) ? { kind: 'openWithBackend', backend: device, initGit: false } : null;
+  const backend = project.source === 'device' ? createBackend('device') : defaultBackend();
+  const opened = project.source === 'device' ? await backend.openProject(project.id).catch(() => false) : await backend.openProject(idOf(project));
+  return opened ? { backend, initGit: false } : null;
 }
 
 /** "Open Folder": a device folder chosen with the picker. */
 export async function openDeviceFolder(): Promise<OpenRequest | null> {
-  const device = createDeviceBackend();
-  return (await device.openProject('')) ? { kind: 'openWithBackend', backend: device, initGit: false } : null;
+  const device = createBackend('device');
+  return (await device.openProject('')) ? { backend: device, initGit: false } : null;
 }

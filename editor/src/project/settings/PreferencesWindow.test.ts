@@ -3,7 +3,7 @@ import { mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { createShellI18n } from '../../shell/i18n';
-import { isEmbeddedInItch } from '../storage/detect';
+import { isEmbeddedInItch } from '../storage/environment';
 import PreferencesWindow from './PreferencesWindow.vue';
 import { formatStorageUsage } from './storageUsage';
 

@@ -1,5 +1,5 @@
 import { ostrelVersion } from '../../version';
-import type { StorageBackend } from '../storage/backend';
+import type { ProjectFiles } from '../storage/backend';
 import type { WriteQueue } from '../writeQueue';
 
 export const settingsFileName = 'project.json';
@@ -17,13 +17,13 @@ export class ProjectSettingsError extends Error {
 export class ProjectSettings {
   private cache: SettingsObject = {};
 
-  constructor(private readonly backend: StorageBackend, private readonly queue: WriteQueue) {}
+  constructor(private readonly backend: ProjectFiles, private readonly queue: WriteQueue) {}
 
   /** Reads the file; a missing file is an empty object. Anything else that goes wrong stops the open. */
   async load(): Promise<void> {
     let text: string | null;
     try {
-      text = await this.backend.readFileIfExists([settingsFileName]);
+      text = await this.backend.readTextIfExists([settingsFileName]);
     } catch (error) {
       throw new ProjectSettingsError(`"${settingsFileName}" could not be read: ${(error as Error).message}`);
     }
@@ -66,7 +66,7 @@ export class ProjectSettings {
     }
     this.cache['project.ostrelVersion'] = ostrelVersion;
     const snapshot = JSON.stringify(this.cache, null, 2);
-    return this.queue.run(settingsFileName, () => this.backend.writeFile([settingsFileName], snapshot));
+    return this.queue.run(settingsFileName, () => this.backend.writeText([settingsFileName], snapshot));
   }
 
   snapshot(): SettingsObject {

@@ -1,3 +1,4 @@
+import type { BuildSource } from '../../build/buildTypes';
 import type { ProjectPath } from '../paths';
 
 /** One entry of a listed folder. */
@@ -25,17 +26,65 @@ export interface ProjectListItem {
 
 export type BackendKind = 'desktop' | 'browser' | 'device';
 
+/** What a back-end can do beyond reading and writing files; callers ask these instead of its kind. */
+export interface BackendCapabilities {
+  /** Projects are known by an absolute folder path: the hub shows it and can tell a folder that is gone. */
+  readonly projectPaths: boolean;
+  /** Can show a project's folder in the system's file manager (`revealProject`). */
+  readonly reveal: boolean;
+  /** Deleting a project removes its files; elsewhere it only leaves the list. */
+  readonly deletesFiles: boolean;
+  /** A project keeps its folder name after a rename, so both names are taken. */
+  readonly folderNamesTaken: boolean;
+  /** Can make the open project a git repository (`initRepository`). */
+  readonly git: boolean;
+}
+
 /**
- * The one way the editor reaches the files of the open project.
+ * The files of the open project. Paths are project-relative and checked before any storage is
+ * touched.
  *
  * Reads never throw: a missing, refused or unreadable file gives null (or an empty list), except
- * `readFileIfExists`, which tells "not there" apart from "could not read it" so callers never
+ * `readTextIfExists`, which tells "not there" apart from "could not read it" so callers never
  * replace a file they merely failed to read. Every operation that changes files throws on
  * failure, with the same meaning in every back-end, so callers change their own state (the
  * registry, the settings cache) only after the storage reported success.
  */
-export interface StorageBackend {
+export interface ProjectFiles {
+  readDir(folder: ProjectPath): Promise<DirectoryEntry[]>;
+  /** The file parsed as JSON; null when it is missing, unreadable or not JSON. */
+  readJson<T = unknown>(path: ProjectPath): Promise<T | null>;
+  readText(path: ProjectPath): Promise<string | null>;
+  /** The file's bytes, typed by its extension. */
+  readBytes(path: ProjectPath): Promise<Blob | null>;
+  /** The text, null when nothing exists at the path; rejects when the file exists but cannot be read. */
+  readTextIfExists(path: ProjectPath): Promise<string | null>;
+  writeText(path: ProjectPath, text: string): Promise<void>;
+  /** Writes the value as JSON with two-space indentation. */
+  writeJson(path: ProjectPath, value: unknown): Promise<void>;
+  writeBytes(path: ProjectPath, bytes: Blob | Uint8Array | ArrayBuffer): Promise<void>;
+  createFile(folder: ProjectPath, name: string, text?: string): Promise<void>;
+  createFolder(folder: ProjectPath): Promise<void>;
+  deleteEntry(path: ProjectPath, recursive?: boolean): Promise<void>;
+  /** Renames a file or folder within its folder; refuses (throws) when the new name is taken. */
+  renameEntry(path: ProjectPath, newName: string): Promise<void>;
+  /** True when a file or folder exists at the path. */
+  fileExists(path: ProjectPath): Promise<boolean>;
+  uploadFile(folder: ProjectPath, file: File): Promise<void>;
+  getFileUrl(path: ProjectPath): Promise<string | null>;
+  revokeFileUrl(url: string): void;
+  /** Offers files as a browser download; the desktop edition does nothing here. */
+  downloadFiles(paths: ProjectPath[], archiveName?: string, extension?: string): Promise<void>;
+  /** The file's path on the host's file system where projects have one, else null. */
+  getAbsolutePath(path: ProjectPath): Promise<string | null>;
+  /** Where a build reads the open project from. */
+  buildSource(): BuildSource;
+}
+
+/** The projects a back-end knows, and which one is open. */
+export interface ProjectCatalogue {
   readonly kind: BackendKind;
+  readonly capabilities: BackendCapabilities;
   /** True while a project is open. */
   hasProject(): boolean;
   /** A short name for the open project's folder (its last component), or "". */
@@ -50,34 +99,21 @@ export interface StorageBackend {
   createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean>;
   deleteProject(id: string): Promise<void>;
   renameProject(id: string, newName: string): Promise<boolean>;
-
-  readDir(folder: ProjectPath): Promise<DirectoryEntry[]>;
-  readFile<T = unknown>(path: ProjectPath): Promise<T | null>;
-  readFileRaw(path: ProjectPath): Promise<string | null>;
-  readFileBlob(path: ProjectPath): Promise<Blob | null>;
-  /** The text, null when nothing exists at the path; rejects when the file exists but cannot be read. */
-  readFileIfExists(path: ProjectPath): Promise<string | null>;
-  writeFile(path: ProjectPath, content: unknown): Promise<void>;
-  writeFileBytes(path: ProjectPath, bytes: Blob | Uint8Array | ArrayBuffer): Promise<void>;
-  createFile(folder: ProjectPath, name: string, text?: string): Promise<void>;
-  createFolder(folder: ProjectPath): Promise<void>;
-  deleteEntry(path: ProjectPath, recursive?: boolean): Promise<void>;
-  /** Renames a file or folder within its folder; refuses (throws) when the new name is taken. */
-  renameEntry(path: ProjectPath, newName: string): Promise<void>;
-  /** True when a file or folder exists at the path. */
-  fileExists(path: ProjectPath): Promise<boolean>;
-  uploadFile(folder: ProjectPath, file: File): Promise<void>;
-  getFileUrl(path: ProjectPath): Promise<string | null>;
-  revokeFileUrl(url: string): void;
-  downloadFiles(paths: ProjectPath[], archiveName?: string, extension?: string): Promise<void>;
-  getRawHandle(): FileSystemDirectoryHandle | null;
-  getAbsolutePath(path: ProjectPath): Promise<string | null>;
+  /** True when a listed project's folder is gone or out of reach (only where `capabilities.projectPaths`). */
+  projectMissing(id: string): Promise<boolean>;
+  /** Shows a listed project's folder in the system's file manager (only where `capabilities.reveal`). */
+  revealProject(id: string): Promise<void>;
+  /** Makes the open project a git repository (only where `capabilities.git`). */
+  initRepository(): Promise<void>;
 }
+
+/** A back-end: the catalogue of projects and the files of the one it has open. */
+export interface StorageBackend extends ProjectCatalogue, ProjectFiles {}
 
 /** Raised when a file operation runs before a project is open (browser and device back-ends). */
 export const noProjectMessage = 'No project open';
 
-/** Documents are JSON with two-space indentation; text is written as it is. */
+/** Documents are JSON with two-space indentation; text (a document already serialised) is written as it is. */
 export function serialise(content: unknown): string {
   return typeof content === 'string' ? content : JSON.stringify(content, null, 2);
 }

@@ -1,7 +1,8 @@
 import { checkName, checkPath, type ProjectPath } from '../paths';
+import type { BuildSource } from '../../build/buildTypes';
 import {
   parseJsonOrNull,
-  serialise,
+  type BackendCapabilities,
   type BackendKind,
   type DirectoryEntry,
   type ProjectListItem,
@@ -15,6 +16,7 @@ import { buildDownload, saveBlob } from './download';
  */
 export abstract class BaseBackend implements StorageBackend {
   abstract readonly kind: BackendKind;
+  abstract readonly capabilities: BackendCapabilities;
   abstract hasProject(): boolean;
   abstract folderName(): string;
   abstract restoreSession(): Promise<boolean>;
@@ -26,14 +28,13 @@ export abstract class BaseBackend implements StorageBackend {
   abstract createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean>;
   abstract deleteProject(id: string): Promise<void>;
   abstract renameProject(id: string, newName: string): Promise<boolean>;
-  abstract getRawHandle(): FileSystemDirectoryHandle | null;
   abstract getAbsolutePath(path: ProjectPath): Promise<string | null>;
 
   protected abstract listFolder(folder: ProjectPath): Promise<DirectoryEntry[]>;
-  protected abstract readText(path: ProjectPath): Promise<string>;
-  protected abstract readBlob(path: ProjectPath): Promise<Blob>;
+  protected abstract loadText(path: ProjectPath): Promise<string>;
+  protected abstract loadBlob(path: ProjectPath): Promise<Blob>;
   /** Null when nothing exists at the path; throws on any other failure. */
-  protected abstract readTextIfExists(path: ProjectPath): Promise<string | null>;
+  protected abstract loadTextIfExists(path: ProjectPath): Promise<string | null>;
   protected abstract writeData(path: ProjectPath, data: string | Blob): Promise<void>;
   protected abstract makeFolder(folder: ProjectPath): Promise<void>;
   protected abstract removeEntry(path: ProjectPath, recursive: boolean): Promise<void>;
@@ -48,41 +49,45 @@ export abstract class BaseBackend implements StorageBackend {
     }
   }
 
-  async readFile<T = unknown>(path: ProjectPath): Promise<T | null> {
-    return parseJsonOrNull<T>(await this.readFileRaw(path));
+  async readJson<T = unknown>(path: ProjectPath): Promise<T | null> {
+    return parseJsonOrNull<T>(await this.readText(path));
   }
 
-  async readFileRaw(path: ProjectPath): Promise<string | null> {
+  async readText(path: ProjectPath): Promise<string | null> {
     try {
-      return await this.readText(fileTarget(path));
+      return await this.loadText(fileTarget(path));
     } catch {
       return null;
     }
   }
 
-  async readFileBlob(path: ProjectPath): Promise<Blob | null> {
+  async readBytes(path: ProjectPath): Promise<Blob | null> {
     try {
-      return await this.readBlob(fileTarget(path));
+      return await this.loadBlob(fileTarget(path));
     } catch {
       return null;
     }
   }
 
-  async readFileIfExists(path: ProjectPath): Promise<string | null> {
-    return this.readTextIfExists(fileTarget(path));
+  async readTextIfExists(path: ProjectPath): Promise<string | null> {
+    return this.loadTextIfExists(fileTarget(path));
   }
 
-  async writeFile(path: ProjectPath, content: unknown): Promise<void> {
-    return this.writeData(fileTarget(path), serialise(content));
+  async writeText(path: ProjectPath, text: string): Promise<void> {
+    return this.writeData(fileTarget(path), text);
   }
 
-  async writeFileBytes(path: ProjectPath, bytes: Blob | Uint8Array | ArrayBuffer): Promise<void> {
+  async writeJson(path: ProjectPath, value: unknown): Promise<void> {
+    return this.writeData(fileTarget(path), JSON.stringify(value, null, 2));
+  }
+
+  async writeBytes(path: ProjectPath, bytes: Blob | Uint8Array | ArrayBuffer): Promise<void> {
     const blob = bytes instanceof Blob ? bytes : new Blob([bytes as BlobPart]);
     return this.writeData(fileTarget(path), blob);
   }
 
   async createFile(folder: ProjectPath, name: string, text = ''): Promise<void> {
-    return this.writeFile([...checkPath(folder), checkName(name)], text);
+    return this.writeText([...checkPath(folder), checkName(name)], text);
   }
 
   async createFolder(folder: ProjectPath): Promise<void> {
@@ -112,11 +117,11 @@ export abstract class BaseBackend implements StorageBackend {
   }
 
   async uploadFile(folder: ProjectPath, file: File): Promise<void> {
-    await this.writeFileBytes([...checkPath(folder), checkName(file.name)], file);
+    await this.writeBytes([...checkPath(folder), checkName(file.name)], file);
   }
 
   async getFileUrl(path: ProjectPath): Promise<string | null> {
-    const blob = await this.readFileBlob(path);
+    const blob = await this.readBytes(path);
     return blob ? URL.createObjectURL(blob) : null;
   }
 
@@ -127,6 +132,29 @@ export abstract class BaseBackend implements StorageBackend {
   async downloadFiles(paths: ProjectPath[], archiveName = 'download', extension = 'zip'): Promise<void> {
     const download = await buildDownload(this, paths, archiveName, extension);
     if (download) saveBlob(download.blob, download.fileName);
+  }
+
+  /** Reads through this back-end; an unsafe path rejects, any other failure reads as missing. */
+  buildSource(): BuildSource {
+    return {
+      readText: async (path) => this.readText(checkPath(path)),
+      readBytes: async (path) => {
+        const blob = await this.readBytes(checkPath(path));
+        return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
+      },
+    };
+  }
+
+  async projectMissing(_id: string): Promise<boolean> {
+    return false;
+  }
+
+  async revealProject(_id: string): Promise<void> {
+    throw new Error(`The ${this.kind} storage cannot show folders in the file manager.`);
+  }
+
+  async initRepository(): Promise<void> {
+    throw new Error(`The ${this.kind} storage cannot make a git repository.`);
   }
 }
 

@@ -10,6 +10,10 @@ const sessionKey = 'projectHandle';
 /** Projects live in the origin-private file system, one folder each under "projects". */
 export class BrowserBackend extends HandleBackend {
   readonly kind = 'browser' as const;
+  // A repository is made only in a folder on the device, never in the browser's own storage.
+  readonly capabilities = {
+    projectPaths: false, reveal: false, deletesFiles: true, folderNamesTaken: true, git: false,
+  } as const;
   private projectsFolder: FileSystemDirectoryHandle | null = null;
 
   private async projects(): Promise<FileSystemDirectoryHandle> {

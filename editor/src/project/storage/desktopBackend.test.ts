@@ -134,8 +134,8 @@ describe('desktop back-end projects and sessions', () => {
     await backend.openProject(projectFolder('typed'));
     const types: Record<string, string> = {};
     for (const name of ['a.PNG', 'b.jpeg', 'c.svg', 'd.m4a', 'e.md', 'f.json', 'g.oxsc', 'h']) {
-      await backend.writeFile(['assets', name], 'x');
-      types[name] = (await backend.readFileBlob(['assets', name]))!.type;
+      await backend.writeText(['assets', name], 'x');
+      types[name] = (await backend.readBytes(['assets', name]))!.type;
     }
     expect(types).toEqual({
       'a.PNG': 'image/png', 'b.jpeg': 'image/jpeg', 'c.svg': 'image/svg+xml', 'd.m4a': 'audio/mp4',

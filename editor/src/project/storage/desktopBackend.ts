@@ -25,6 +25,9 @@ function lastComponent(path: string): string {
 /** A project is an ordinary folder, reached only through the host's bridge. */
 export class DesktopBackend extends BaseBackend {
   readonly kind = 'desktop' as const;
+  readonly capabilities = {
+    projectPaths: true, reveal: true, deletesFiles: false, folderNamesTaken: false, git: false,
+  } as const;
   private basePath = '';
 
   constructor(private readonly bridge: HostBridge, private readonly storage: Storage = localStorage) {
@@ -132,8 +135,13 @@ export class DesktopBackend extends BaseBackend {
     }
   }
 
-  getRawHandle(): null {
-    return null;
+  /** Folders that are gone, or outside the host's scope, are missing. */
+  override async projectMissing(path: string): Promise<boolean> {
+    return !(await this.folderExists(path));
+  }
+
+  override async revealProject(path: string): Promise<void> {
+    await this.bridge.reveal([path]);
   }
 
   async getAbsolutePath(path: ProjectPath): Promise<string | null> {
@@ -154,16 +162,16 @@ export class DesktopBackend extends BaseBackend {
     return entries.map((entry) => directoryEntry(folder, entry.name, entry.isDirectory ? 'directory' : 'file'));
   }
 
-  protected async readText(path: ProjectPath): Promise<string> {
+  protected async loadText(path: ProjectPath): Promise<string> {
     return this.bridge.readTextFile(await this.absolute(path));
   }
 
-  protected async readBlob(path: ProjectPath): Promise<Blob> {
+  protected async loadBlob(path: ProjectPath): Promise<Blob> {
     const bytes = await this.bridge.readFile(await this.absolute(path));
     return new Blob([bytes as BlobPart], { type: blobTypeFor(path[path.length - 1] ?? '') });
   }
 
-  protected async readTextIfExists(path: ProjectPath): Promise<string | null> {
+  protected async loadTextIfExists(path: ProjectPath): Promise<string | null> {
     const file = await this.absolute(path);
     if (!(await this.bridge.exists(file))) return null;
     return this.bridge.readTextFile(file);

@@ -4,6 +4,7 @@ import { handlePermitted, HandleBackend, readProjectCard } from './handleBackend
 import { allRecords, deleteRecord, getRecord, putRecord } from './handleStore';
 import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
 import { renameInSettings } from './browserBackend';
+import { folderPicker } from './environment';
 
 export const lastDeviceProjectKey = 'fsa_last_project_id';
 
@@ -11,13 +12,6 @@ export interface DeviceRecord {
   id: string;
   name: string;
   handle: FileSystemDirectoryHandle;
-}
-
-type DirectoryPicker = (options: { mode: 'readwrite' }) => Promise<FileSystemDirectoryHandle>;
-
-function folderPicker(): DirectoryPicker | null {
-  const picker = (globalThis as { showDirectoryPicker?: DirectoryPicker }).showDirectoryPicker;
-  return typeof picker === 'function' ? picker.bind(globalThis) : null;
 }
 
 /** The folder picker; null when the user cancels it. */
@@ -32,13 +26,12 @@ async function pickFolder(): Promise<FileSystemDirectoryHandle | null> {
   }
 }
 
-export function deviceFolderPickerAvailable(): boolean {
-  return folderPicker() !== null;
-}
-
 /** Projects are folders on the user's disk; their handles are remembered in IndexedDB. */
 export class DeviceBackend extends HandleBackend {
   readonly kind = 'device' as const;
+  readonly capabilities = {
+    projectPaths: false, reveal: false, deletesFiles: false, folderNamesTaken: false, git: true,
+  } as const;
   private recordId = '';
 
   constructor(private readonly storage: Storage = localStorage) {
@@ -137,6 +130,11 @@ export class DeviceBackend extends HandleBackend {
     if (!(await renameInSettings(record.handle, newName))) return false;
     await putRecord('recentHandles', id, { ...record, name: newName });
     return true;
+  }
+
+  override async initRepository(): Promise<void> {
+    const { initRepository } = await import('../git/initRepository');
+    await initRepository(this.project());
   }
 
   private async openRecord(id: string, ask: boolean): Promise<boolean> {

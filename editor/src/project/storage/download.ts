@@ -1,6 +1,6 @@
 import { fileName, joinPath, type ProjectPath } from '../paths';
 import type JSZip from 'jszip';
-import type { StorageBackend } from './backend';
+import type { ProjectFiles } from './backend';
 
 export interface Download {
   blob: Blob;
@@ -11,7 +11,7 @@ export interface Download {
  * What `downloadFiles` hands to the browser: the whole project when the root is listed, the file
  * itself for a single file, otherwise one archive with each folder under its own name.
  */
-export async function buildDownload(backend: StorageBackend, paths: ProjectPath[], archiveName = 'download',
+export async function buildDownload(backend: ProjectFiles, paths: ProjectPath[], archiveName = 'download',
   extension = 'zip'): Promise<Download | null> {
   const archiveFileName = `${archiveName}.${extension}`;
   const { default: Zip } = await import('jszip');
@@ -25,7 +25,7 @@ export async function buildDownload(backend: StorageBackend, paths: ProjectPath[
   if (paths.length === 1) {
     const only = paths[0]!;
     if (!(await isFolder(backend, only))) {
-      const blob = await backend.readFileBlob(only);
+      const blob = await backend.readBytes(only);
       return blob ? { blob, fileName: fileName(only) } : null;
     }
   }
@@ -34,20 +34,20 @@ export async function buildDownload(backend: StorageBackend, paths: ProjectPath[
     if (await isFolder(backend, path)) {
       await addFolder(backend, zip, path, [fileName(path)]);
     } else {
-      const blob = await backend.readFileBlob(path);
+      const blob = await backend.readBytes(path);
       if (blob) zip.file(fileName(path), blob);
     }
   }
   return { blob: await zip.generateAsync({ type: 'blob' }), fileName: archiveFileName };
 }
 
-async function isFolder(backend: StorageBackend, path: ProjectPath): Promise<boolean> {
+async function isFolder(backend: ProjectFiles, path: ProjectPath): Promise<boolean> {
   const parent = path.slice(0, -1);
   const entries = await backend.readDir(parent);
   return entries.some((entry) => entry.id === joinPath(path) && entry.kind === 'directory');
 }
 
-async function addFolder(backend: StorageBackend, zip: JSZip, folder: ProjectPath,
+async function addFolder(backend: ProjectFiles, zip: JSZip, folder: ProjectPath,
   prefix: string[]): Promise<void> {
   for (const entry of await backend.readDir(folder)) {
     const target = [...prefix, entry.name].join('/');
@@ -55,7 +55,7 @@ async function addFolder(backend: StorageBackend, zip: JSZip, folder: ProjectPat
       zip.folder(target);
       await addFolder(backend, zip, entry.fullPath, [...prefix, entry.name]);
     } else {
-      const blob = await backend.readFileBlob(entry.fullPath);
+      const blob = await backend.readBytes(entry.fullPath);
       if (blob) zip.file(target, blob);
     }
   }

@@ -1,4 +1,5 @@
-import type { ProjectPath } from '../paths';
+import type { BuildSource } from '../../build/buildTypes';
+import { checkPath, type ProjectPath } from '../paths';
 import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry } from './backend';
 import { BaseBackend } from './baseBackend';
 
@@ -112,8 +113,9 @@ export abstract class HandleBackend extends BaseBackend {
     return this.root?.name ?? '';
   }
 
-  getRawHandle(): FileSystemDirectoryHandle | null {
-    return this.root;
+  /** Reads through the folder handle open when the build starts, whatever the back-end opens later. */
+  override buildSource(): BuildSource {
+    return directorySource(this.project());
   }
 
   async getAbsolutePath(): Promise<null> {
@@ -139,15 +141,15 @@ export abstract class HandleBackend extends BaseBackend {
     return entries;
   }
 
-  protected async readText(path: ProjectPath): Promise<string> {
+  protected async loadText(path: ProjectPath): Promise<string> {
     return (await fileAt(this.project(), path)).text();
   }
 
-  protected async readBlob(path: ProjectPath): Promise<Blob> {
+  protected async loadBlob(path: ProjectPath): Promise<Blob> {
     return fileAt(this.project(), path);
   }
 
-  protected async readTextIfExists(path: ProjectPath): Promise<string | null> {
+  protected async loadTextIfExists(path: ProjectPath): Promise<string | null> {
     const handle = await handleAt(this.project(), path);
     if (!handle) return null;
     if (handle.kind !== 'file') throw new Error(`"${path.join('/')}" is a folder.`);
@@ -195,4 +197,20 @@ export abstract class HandleBackend extends BaseBackend {
   protected async entryExists(path: ProjectPath): Promise<boolean> {
     return (await handleAt(this.project(), path)) !== null;
   }
+}
+
+/** A build source over a folder handle: an unsafe path rejects, any other failure reads as missing. */
+export function directorySource(root: FileSystemDirectoryHandle): BuildSource {
+  const read = async <T>(path: ProjectPath, take: (file: File) => Promise<T>): Promise<T | null> => {
+    const checked = checkPath(path);
+    try {
+      return await take(await fileAt(root, checked));
+    } catch {
+      return null;
+    }
+  };
+  return {
+    readText: (path) => read(path, (found) => found.text()),
+    readBytes: (path) => read(path, async (found) => new Uint8Array(await found.arrayBuffer())),
+  };
 }

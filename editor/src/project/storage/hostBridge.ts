@@ -5,7 +5,17 @@
  * its main window. Its presence is how the editor knows it runs on the desktop. Every call is
  * `invoke(operation, args)` and settles: it resolves with the result or rejects with the host's
  * error text (an unknown operation or a path outside the access policy is rejected by name).
+ *
+ * The operations and their arguments are declared once, in the host's "operations.json"; the
+ * host, this client and the test double are each checked against it.
  */
+import { isDesktop } from './environment';
+
+type OperationTable = typeof import('../../../../host/src/bridge/operations.json');
+export type BridgeOperation = keyof OperationTable['operations'];
+export type BridgeCommand = keyof OperationTable['commands'];
+/** The arguments an operation declares, by name. */
+type ArgumentsOf<Operation extends BridgeOperation> = { [Name in keyof OperationTable['operations'][Operation]]?: unknown };
 
 export interface DirEntry {
   name: string;
@@ -55,7 +65,7 @@ export interface HostBridge {
   listWindows(): Promise<string[]>;
   closeWindow(label: string): Promise<void>;
   /** The host's own commands (`start_game_preview`, `stop_game_preview`). */
-  command<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T>;
+  command<T = unknown>(name: BridgeCommand, args?: Record<string, unknown>): Promise<T>;
 }
 
 export type Invoke = (operation: string, args?: Record<string, unknown>) => Promise<unknown>;
@@ -70,11 +80,6 @@ declare global {
   }
 }
 
-/** True inside the desktop host's main window. */
-export function isDesktop(): boolean {
-  return typeof window !== 'undefined' && typeof window.__OSTREL_BRIDGE__?.invoke === 'function';
-}
-
 let cached: HostBridge | null = null;
 
 /** The bridge of the desktop host, or null in an ordinary browser. */
@@ -86,13 +91,15 @@ export function hostBridge(): HostBridge | null {
 
 /** Builds the typed client over a raw `invoke`; tests pass their own. */
 export function createHostBridge(invoke: Invoke): HostBridge {
-  const call = <T>(operation: string, args?: Record<string, unknown>) => invoke(operation, args) as Promise<T>;
+  // Only declared operations with their declared argument names compile here.
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each method's declared type says what the host returns
+  const call = <Operation extends BridgeOperation>(operation: Operation, args?: ArgumentsOf<Operation>) => invoke(operation, args) as Promise<any>;
   return {
     exists: (path) => call('exists', { path }),
     readDir: (path) => call('read_dir', { path }),
     // The host's bridge script moves file bodies as raw bytes (an ArrayBuffer back, the
     // Uint8Array as the request body), never as JSON.
-    readFile: async (path) => new Uint8Array(await call<ArrayBuffer>('read_file', { path })),
+    readFile: async (path) => new Uint8Array((await call('read_file', { path })) as ArrayBuffer),
     readTextFile: (path) => call('read_text_file', { path }),
     writeFile: (path, bytes) => call('write_file', { path, bytes }),
     writeTextFile: (path, text) => call('write_text_file', { path, text }),

@@ -1,13 +1,13 @@
 import { checkPath, parsePath } from '../paths';
-import { newRecordId, parseJsonOrNull, type StorageBackend } from './backend';
+import { newRecordId, parseJsonOrNull, type ProjectFiles } from './backend';
 
 /**
  * The files every new project starts with. Templates add their own content on top of these; the
  * identity keys are what makes a folder a project.
  */
-export async function writeNewProjectFiles(backend: StorageBackend, name: string): Promise<void> {
-  await backend.writeFile(['project.json'], { name, id: newRecordId(), created: Date.now() });
-  await backend.writeFile(['file-metas.json'], { version: 1, assets: {} });
+export async function writeNewProjectFiles(backend: ProjectFiles, name: string): Promise<void> {
+  await backend.writeJson(['project.json'], { name, id: newRecordId(), created: Date.now() });
+  await backend.writeJson(['file-metas.json'], { version: 1, assets: {} });
   await backend.createFolder(['assets']);
 }
 
@@ -33,11 +33,11 @@ export async function readProjectArchive(archive: Blob | ArrayBuffer | Uint8Arra
 }
 
 /** Writes an archive's files into the open, empty project; a fresh id and the given name, `created` kept. */
-export async function writeProjectArchive(backend: StorageBackend, files: ArchiveFile[], name: string): Promise<void> {
-  for (const file of files) await backend.writeFileBytes(file.path, file.bytes);
-  const settings = parseJsonOrNull<Record<string, unknown>>(await backend.readFileRaw(['project.json']));
+export async function writeProjectArchive(backend: ProjectFiles, files: ArchiveFile[], name: string): Promise<void> {
+  for (const file of files) await backend.writeBytes(file.path, file.bytes);
+  const settings = parseJsonOrNull<Record<string, unknown>>(await backend.readText(['project.json']));
   const merged = settings && typeof settings === 'object' && !Array.isArray(settings) ? settings : {};
-  await backend.writeFile(['project.json'], {
+  await backend.writeJson(['project.json'], {
     ...merged,
     name,
     id: newRecordId(),

@@ -30,7 +30,7 @@ export function createSceneFile(store: SceneFileStore, path: ProjectPath): Promi
 
 async function readText(store: Pick<SceneFileStore, 'backend'>, path: ProjectPath): Promise<string | null> {
   try {
-    return (await store.backend?.readFileRaw(path)) ?? null;
+    return (await store.backend?.readText(path)) ?? null;
   } catch {
     return null;
   }

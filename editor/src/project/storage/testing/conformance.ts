@@ -1,4 +1,4 @@
-import type { StorageBackend } from '../backend';
+import type { ProjectFiles } from '../backend';
 
 /**
  * One table of operations that every storage back-end must pass, written without a test framework
@@ -7,7 +7,7 @@ import type { StorageBackend } from '../backend';
  */
 export interface ConformanceCase {
   name: string;
-  run(backend: StorageBackend): Promise<void>;
+  run(backend: ProjectFiles): Promise<void>;
 }
 
 function check(condition: unknown, message: string): asserts condition {
@@ -30,7 +30,7 @@ async function rejects(action: () => Promise<unknown>, what: string, errorName?:
   throw new Error(`${what}: expected a rejection`);
 }
 
-async function listing(backend: StorageBackend, folder: string[]) {
+async function listing(backend: ProjectFiles, folder: string[]) {
   const entries = await backend.readDir(folder);
   return entries
     .map(({ name, kind, fullPath, containingPath, id }) => ({ name, kind, fullPath, containingPath, id }))
@@ -41,24 +41,24 @@ export const conformanceCases: ConformanceCase[] = [
   {
     name: 'writes text and values and reads them back as text, JSON and bytes',
     async run(backend) {
-      await backend.writeFile(['a', 'b', 'doc.json'], { x: 1, list: ['é'] });
-      same(await backend.readFileRaw(['a', 'b', 'doc.json']), '{\n  "x": 1,\n  "list": [\n    "é"\n  ]\n}', 'JSON text');
-      same(await backend.readFile(['a', 'b', 'doc.json']), { x: 1, list: ['é'] }, 'parsed');
-      await backend.writeFile(['notes.txt'], 'héllo\n');
-      same(await (await backend.readFileBlob(['notes.txt']))?.text(), 'héllo\n', 'bytes');
-      await backend.writeFile(['notes.txt'], 'hi');
-      same(await backend.readFileRaw(['notes.txt']), 'hi', 'a shorter rewrite replaces the file whole');
+      await backend.writeJson(['a', 'b', 'doc.json'], { x: 1, list: ['é'] });
+      same(await backend.readText(['a', 'b', 'doc.json']), '{\n  "x": 1,\n  "list": [\n    "é"\n  ]\n}', 'JSON text');
+      same(await backend.readJson(['a', 'b', 'doc.json']), { x: 1, list: ['é'] }, 'parsed');
+      await backend.writeText(['notes.txt'], 'héllo\n');
+      same(await (await backend.readBytes(['notes.txt']))?.text(), 'héllo\n', 'bytes');
+      await backend.writeText(['notes.txt'], 'hi');
+      same(await backend.readText(['notes.txt']), 'hi', 'a shorter rewrite replaces the file whole');
     },
   },
   {
     name: 'answers missing, invalid and refused reads with null or an empty list',
     async run(backend) {
-      await backend.writeFile(['broken.json'], '{ not json');
-      same(await backend.readFile(['broken.json']), null, 'invalid JSON');
-      same(await backend.readFileRaw(['broken.json']), '{ not json', 'its text');
-      same(await backend.readFile(['missing.json']), null, 'missing file');
-      same(await backend.readFileBlob(['missing.bin']), null, 'missing blob');
-      same(await backend.readFileRaw(['..', 'project.json']), null, 'path outside the project');
+      await backend.writeText(['broken.json'], '{ not json');
+      same(await backend.readJson(['broken.json']), null, 'invalid JSON');
+      same(await backend.readText(['broken.json']), '{ not json', 'its text');
+      same(await backend.readJson(['missing.json']), null, 'missing file');
+      same(await backend.readBytes(['missing.bin']), null, 'missing blob');
+      same(await backend.readText(['..', 'project.json']), null, 'path outside the project');
       same(await backend.readDir(['no', 'folder']), [], 'missing folder');
       same(await backend.fileExists(['missing.json']), false, 'missing file exists');
     },
@@ -66,11 +66,11 @@ export const conformanceCases: ConformanceCase[] = [
   {
     name: 'tells a missing file apart from one that cannot be read',
     async run(backend) {
-      same(await backend.readFileIfExists(['project.json']), null, 'missing');
-      await backend.writeFile(['project.json'], '{}');
-      same(await backend.readFileIfExists(['project.json']), '{}', 'present');
+      same(await backend.readTextIfExists(['project.json']), null, 'missing');
+      await backend.writeText(['project.json'], '{}');
+      same(await backend.readTextIfExists(['project.json']), '{}', 'present');
       await backend.createFolder(['folder.json']);
-      await rejects(() => backend.readFileIfExists(['folder.json']), 'a folder where a file was expected');
+      await rejects(() => backend.readTextIfExists(['folder.json']), 'a folder where a file was expected');
     },
   },
   {
@@ -84,7 +84,7 @@ export const conformanceCases: ConformanceCase[] = [
         { name: 'empty', kind: 'directory', fullPath: ['assets', 'empty'], containingPath: ['assets'], id: 'assets/empty' },
         { name: 'sub', kind: 'directory', fullPath: ['assets', 'sub'], containingPath: ['assets'], id: 'assets/sub' },
       ], 'listing');
-      same(await backend.readFileRaw(['assets', 'empty', 'e.txt']), '', 'empty file');
+      same(await backend.readText(['assets', 'empty', 'e.txt']), '', 'empty file');
       same(await backend.fileExists(['assets', 'sub', 'deeper']), true, 'nested folder exists');
       same(await backend.fileExists(['assets', 'a.txt']), true, 'file exists');
     },
@@ -92,9 +92,9 @@ export const conformanceCases: ConformanceCase[] = [
   {
     name: 'deletes a file, and a folder with everything in it',
     async run(backend) {
-      await backend.writeFile(['assets', 'keep.txt'], 'k');
-      await backend.writeFile(['assets', 'gone.txt'], 'g');
-      await backend.writeFile(['assets', 'sub scenes', 'a', 'b.oxsc'], '{}');
+      await backend.writeText(['assets', 'keep.txt'], 'k');
+      await backend.writeText(['assets', 'gone.txt'], 'g');
+      await backend.writeText(['assets', 'sub scenes', 'a', 'b.oxsc'], '{}');
       await backend.deleteEntry(['assets', 'gone.txt']);
       await backend.deleteEntry(['assets', 'sub scenes']);
       same((await listing(backend, ['assets'])).map((entry) => entry.name), ['keep.txt'], 'what is left');
@@ -103,43 +103,55 @@ export const conformanceCases: ConformanceCase[] = [
   {
     name: 'renames files and folders within their folder',
     async run(backend) {
-      await backend.writeFile(['assets', 'Hero.oxch'], '{"key":"hero"}');
+      await backend.writeText(['assets', 'Hero.oxch'], '{"key":"hero"}');
       await backend.renameEntry(['assets', 'Hero.oxch'], 'Heroine.oxch');
-      same(await backend.readFileRaw(['assets', 'Heroine.oxch']), '{"key":"hero"}', 'renamed file');
+      same(await backend.readText(['assets', 'Heroine.oxch']), '{"key":"hero"}', 'renamed file');
       same(await backend.fileExists(['assets', 'Hero.oxch']), false, 'old name gone');
 
-      await backend.writeFile(['assets', 'ui', 'inner', 'box.png'], 'png');
-      await backend.writeFile(['assets', 'ui', 'top.txt'], 'top');
+      await backend.writeText(['assets', 'ui', 'inner', 'box.png'], 'png');
+      await backend.writeText(['assets', 'ui', 'top.txt'], 'top');
       await backend.renameEntry(['assets', 'ui'], 'menu');
-      same(await backend.readFileRaw(['assets', 'menu', 'inner', 'box.png']), 'png', 'file deep in a renamed folder');
-      same(await backend.readFileRaw(['assets', 'menu', 'top.txt']), 'top', 'file in a renamed folder');
+      same(await backend.readText(['assets', 'menu', 'inner', 'box.png']), 'png', 'file deep in a renamed folder');
+      same(await backend.readText(['assets', 'menu', 'top.txt']), 'top', 'file in a renamed folder');
       same(await backend.fileExists(['assets', 'ui']), false, 'old folder gone');
     },
   },
   {
     name: 'refuses to rename onto a name that exists, and keeps both',
     async run(backend) {
-      await backend.writeFile(['assets', 'a.txt'], 'A');
-      await backend.writeFile(['assets', 'b.txt'], 'B');
+      await backend.writeText(['assets', 'a.txt'], 'A');
+      await backend.writeText(['assets', 'b.txt'], 'B');
       await backend.createFolder(['assets', 'folder']);
       await rejects(() => backend.renameEntry(['assets', 'a.txt'], 'b.txt'), 'file onto file');
       await rejects(() => backend.renameEntry(['assets', 'folder'], 'a.txt'), 'folder onto file');
       await rejects(() => backend.renameEntry(['assets', 'missing.txt'], 'c.txt'), 'missing source');
-      same(await backend.readFileRaw(['assets', 'a.txt']), 'A', 'source kept');
-      same(await backend.readFileRaw(['assets', 'b.txt']), 'B', 'target kept');
+      same(await backend.readText(['assets', 'a.txt']), 'A', 'source kept');
+      same(await backend.readText(['assets', 'b.txt']), 'B', 'target kept');
     },
   },
   {
     name: 'refuses unsafe paths and names before touching storage',
     async run(backend) {
-      await rejects(() => backend.writeFile(['..', 'evil.txt'], 'x'), 'write above the root', 'PathError');
-      await rejects(() => backend.writeFile(['assets', 'a\\..\\..\\b'], 'x'), 'backslashes', 'PathError');
+      await rejects(() => backend.writeText(['..', 'evil.txt'], 'x'), 'write above the root', 'PathError');
+      await rejects(() => backend.writeText(['assets', 'a\\..\\..\\b'], 'x'), 'backslashes', 'PathError');
       await rejects(() => backend.createFile(['assets'], 'sub/evil.txt', 'x'), 'a name with a slash', 'PathError');
       await rejects(() => backend.createFolder(['C:', 'evil']), 'a drive', 'PathError');
-      await backend.writeFile(['x.txt'], 'x');
+      await backend.writeText(['x.txt'], 'x');
       await rejects(() => backend.renameEntry(['x.txt'], '..'), 'rename to ..', 'PathError');
       await rejects(() => backend.deleteEntry([]), 'deleting the project folder');
-      same(await backend.readFileRaw(['x.txt']), 'x', 'untouched');
+      same(await backend.readText(['x.txt']), 'x', 'untouched');
+    },
+  },
+  {
+    name: 'hands the build what was written, missing files as null, and refuses unsafe paths',
+    async run(backend) {
+      await backend.writeText(['assets', 'a.txt'], 'héllo');
+      const source = backend.buildSource();
+      same(await source.readText(['assets', 'a.txt']), 'héllo', 'text');
+      same(Array.from((await source.readBytes(['assets', 'a.txt']))!), Array.from(new TextEncoder().encode('héllo')), 'bytes');
+      same(await source.readText(['assets', 'missing.txt']), null, 'missing text');
+      same(await source.readBytes(['assets', 'missing.png']), null, 'missing bytes');
+      await rejects(() => source.readText(['..', 'project.json']), 'a path above the project', 'PathError');
     },
   },
   {
@@ -147,7 +159,7 @@ export const conformanceCases: ConformanceCase[] = [
     async run(backend) {
       const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
       await backend.uploadFile(['assets', 'images'], new File([bytes], 'Logo.PNG'));
-      const blob = await backend.readFileBlob(['assets', 'images', 'Logo.PNG']);
+      const blob = await backend.readBytes(['assets', 'images', 'Logo.PNG']);
       same(Array.from(new Uint8Array(await blob!.arrayBuffer())), Array.from(bytes), 'uploaded bytes');
       const url = await backend.getFileUrl(['assets', 'images', 'Logo.PNG']);
       check(typeof url === 'string' && url.startsWith('blob:'), `a blob URL, got ${url}`);

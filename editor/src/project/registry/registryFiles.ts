@@ -1,5 +1,5 @@
 import { checkName, checkPath, joinPath, parsePath, splitName, type ProjectPath } from '../paths';
-import type { DirectoryEntry, StorageBackend } from '../storage/backend';
+import { serialise, type DirectoryEntry, type ProjectFiles } from '../storage/backend';
 import { WriteQueue } from '../writeQueue';
 import type { FontLoader } from './fonts';
 import { AssetRegistry, registryFileName, withPath, type AssetEntry } from './registry';
@@ -25,11 +25,11 @@ export class RegistryReadError extends Error {
  * through the back-end first and the registry only after the back-end reported success, then
  * writes "file-metas.json" once.
  */
-export class ProjectFiles {
+export class RegistryFiles {
   registry = new AssetRegistry();
 
   constructor(
-    readonly backend: StorageBackend,
+    readonly backend: ProjectFiles,
     private readonly fonts: FontLoader | null,
     readonly queue = new WriteQueue(),
     /** Told after every change of files or registry, so lists can refresh. */
@@ -39,7 +39,7 @@ export class ProjectFiles {
   /** Writes a whole document through the per-path queue. */
   writeDocument(path: ProjectPath, content: unknown): Promise<void> {
     checkPath(path);
-    return this.queue.run(joinPath(path), () => this.backend.writeFile(path, content));
+    return this.queue.run(joinPath(path), () => this.backend.writeText(path, serialise(content)));
   }
 
   // ── loading and saving the registry ──
@@ -51,7 +51,7 @@ export class ProjectFiles {
   async load(): Promise<void> {
     let text: string | null;
     try {
-      text = await this.backend.readFileIfExists([registryFileName]);
+      text = await this.backend.readTextIfExists([registryFileName]);
     } catch (error) {
       throw new RegistryReadError(`"${registryFileName}" could not be read: ${(error as Error).message}`);
     }
@@ -150,9 +150,9 @@ export class ProjectFiles {
     const dotted = extension ? `.${extension}` : '';
     let name = `${base} copy${dotted}`;
     for (let n = 2; await this.backend.fileExists([...folder, name]); n++) name = `${base} copy ${n}${dotted}`;
-    const bytes = await this.backend.readFileBlob(source);
+    const bytes = await this.backend.readBytes(source);
     if (!bytes) return null;
-    await this.backend.writeFileBytes([...folder, name], bytes);
+    await this.backend.writeBytes([...folder, name], bytes);
     await this.registerAndSave([[...folder, name]]);
     return name;
   }
@@ -192,12 +192,12 @@ export class ProjectFiles {
         skipped.push({ path: joinPath(from), reason: `"${name}" already exists in the target folder.` });
         continue;
       }
-      const bytes = await this.backend.readFileBlob(from);
+      const bytes = await this.backend.readBytes(from);
       if (!bytes) {
         skipped.push({ path: joinPath(from), reason: 'The file could not be read.' });
         continue;
       }
-      await this.backend.writeFileBytes(to, bytes);
+      await this.backend.writeBytes(to, bytes);
       try {
         await this.backend.deleteEntry(from, false);
       } catch (error) {
@@ -263,7 +263,7 @@ export class ProjectFiles {
 
   private async propsFromDocument(entry: AssetEntry): Promise<Record<string, unknown>> {
     if (entry.type !== 'scene' && entry.type !== 'character') return {};
-    const doc = await this.backend.readFile<Record<string, unknown>>(parsePath(entry.path));
+    const doc = await this.backend.readJson<Record<string, unknown>>(parsePath(entry.path));
     if (!doc || typeof doc !== 'object') return {};
     if (entry.type === 'scene') {
       const root = doc.root as { props?: { subScene?: unknown } } | undefined;

@@ -5,12 +5,12 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { DesktopBackend } from '../storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
 import type { FontLoader } from './fonts';
-import { ProjectFiles, RegistryReadError } from './projectFiles';
+import { RegistryFiles, RegistryReadError } from './registryFiles';
 
 let scope: string;
 let backend: DesktopBackend;
 let fonts: FontLoader & { families: string[] };
-let files: ProjectFiles;
+let files: RegistryFiles;
 
 beforeEach(async () => {
   scope = mkdtempSync(join(tmpdir(), 'ostrel-registry-'));
@@ -19,12 +19,12 @@ beforeEach(async () => {
   await backend.openProject(join(scope, 'game'));
   const families: string[] = [];
   fonts = { families, has: (f) => families.includes(f), load: async (f) => void families.push(f) };
-  files = new ProjectFiles(backend, fonts);
+  files = new RegistryFiles(backend, fonts);
 });
 afterEach(() => rmSync(scope, { recursive: true, force: true }));
 
 async function given(tree: Record<string, string>) {
-  for (const [path, text] of Object.entries(tree)) await backend.writeFile(path.split('/'), text);
+  for (const [path, text] of Object.entries(tree)) await backend.writeText(path.split('/'), text);
   await files.rebuild();
 }
 
@@ -107,10 +107,10 @@ describe('registry operations keep entries and files in step', () => {
       name: 'readDir registers unknown files of the listed folder below assets only',
       tree: {},
       run: async () => {
-        await backend.writeFile(['assets', 'new', 'pic.webp'], 'p');
-        await backend.writeFile(['assets', 'new', 'deeper', 'skip.png'], 's');
-        await backend.writeFile(['root-file.txt'], 'r');
-        await backend.writeFile(['notes', 'outside.png'], 'o');
+        await backend.writeText(['assets', 'new', 'pic.webp'], 'p');
+        await backend.writeText(['assets', 'new', 'deeper', 'skip.png'], 's');
+        await backend.writeText(['root-file.txt'], 'r');
+        await backend.writeText(['notes', 'outside.png'], 'o');
         await files.readDir(['assets', 'new']);
         await files.readDir([]);
         await files.readDir(['notes']);
@@ -146,16 +146,16 @@ describe('refused and failed operations leave the registry alone', () => {
     await expect(files.renameEntry(file('assets/a.png'), 'b.png')).rejects.toThrow(/already exists/);
     await expect(files.createFile(['assets'], 'a.png', 'new')).rejects.toThrow(/already exists/);
     expect(ids()).toEqual(before);
-    expect(await backend.readFileRaw(['assets', 'a.png'])).toBe('A');
-    expect(await backend.readFileRaw(['assets', 'b.png'])).toBe('B');
+    expect(await backend.readText(['assets', 'a.png'])).toBe('A');
+    expect(await backend.readText(['assets', 'b.png'])).toBe('B');
   });
 
   it('reports a move onto a taken name and keeps both files', async () => {
     await given({ 'assets/a/same.png': 'from a', 'assets/b/same.png': 'from b' });
     const skipped = await files.moveEntries([file('assets/a/same.png')], ['assets', 'b']);
     expect(skipped).toEqual([{ path: 'assets/a/same.png', reason: '"same.png" already exists in the target folder.' }]);
-    expect(await backend.readFileRaw(['assets', 'a', 'same.png'])).toBe('from a');
-    expect(await backend.readFileRaw(['assets', 'b', 'same.png'])).toBe('from b');
+    expect(await backend.readText(['assets', 'a', 'same.png'])).toBe('from a');
+    expect(await backend.readText(['assets', 'b', 'same.png'])).toBe('from b');
     expect(files.registry.list()).toHaveLength(2);
   });
 
@@ -168,14 +168,14 @@ describe('refused and failed operations leave the registry alone', () => {
   it('writes the registry once per operation, not once per file', async () => {
     await given({ 'assets/1.png': '', 'assets/2.png': '', 'assets/3.png': '' });
     let writes = 0;
-    const write = backend.writeFile.bind(backend);
-    backend.writeFile = async (path, content) => {
+    const write = backend.writeText.bind(backend);
+    backend.writeText = async (path, text) => {
       if (path.join('/') === 'file-metas.json') writes++;
-      return write(path, content);
+      return write(path, text);
     };
     await files.deleteEntries(['1', '2', '3'].map((n) => file(`assets/${n}.png`)));
     expect(writes).toBe(1);
-    for (const n of ['4', '5', '6']) await backend.writeFileBytes(['assets', 'new', `${n}.png`], new Uint8Array());
+    for (const n of ['4', '5', '6']) await backend.writeBytes(['assets', 'new', `${n}.png`], new Uint8Array());
     await files.readDir(['assets', 'new']);
     expect(writes).toBe(2);
   });
@@ -188,9 +188,9 @@ describe('loading the registry', () => {
     ['text that is not JSON', '{ broken'],
     ['nothing at all', null],
   ])('rebuilds from the files when it finds %s', async (_what, content) => {
-    await backend.writeFile(['assets', 'scenes', 'menu.oxsc'], { root: { props: { subScene: true } } });
-    await backend.writeFile(['assets', 'characters', 'hero.oxch'], { key: 'hero', emotes: { sad: 'sad.png', happy: 'h.png' } });
-    if (content !== null) await backend.writeFile(['file-metas.json'], content);
+    await backend.writeJson(['assets', 'scenes', 'menu.oxsc'], { root: { props: { subScene: true } } });
+    await backend.writeJson(['assets', 'characters', 'hero.oxch'], { key: 'hero', emotes: { sad: 'sad.png', happy: 'h.png' } });
+    if (content !== null) await backend.writeText(['file-metas.json'], content);
     await files.load();
     expect(files.registry.filesOfType('subscene').map((e) => e.path)).toEqual(['assets/scenes/menu.oxsc']);
     expect(files.registry.filesOfType('scene')).toEqual([]);
@@ -206,8 +206,8 @@ describe('loading the registry', () => {
   });
 
   it('fills a missing font family on load, saves it and loads the face once', async () => {
-    await backend.writeFile(['assets', 'fonts', 'Nova.ttf'], 'f');
-    await backend.writeFile(['file-metas.json'], {
+    await backend.writeText(['assets', 'fonts', 'Nova.ttf'], 'f');
+    await backend.writeJson(['file-metas.json'], {
       version: 1,
       assets: { 'b6c1f7d4-0000-4000-8000-000000000000': { path: 'assets/fonts/Nova.ttf', type: 'font', copyToBuild: true } },
     });
@@ -218,7 +218,7 @@ describe('loading the registry', () => {
   });
 
   it('drops entries whose path would escape the project and keeps one entry per path', async () => {
-    await backend.writeFile(['file-metas.json'], {
+    await backend.writeJson(['file-metas.json'], {
       version: 1,
       assets: {
         a: { path: 'assets/../../etc/passwd', type: 'other', copyToBuild: false, props: {} },
