@@ -33,7 +33,8 @@ const boundaries = [
     files: ['editor/src/**/*.vue', 'editor/src/**/view/**'],
     patterns: [
       {
-        regex: '(^|/)storage/(baseBackend|browserBackend|deviceBackend|desktopBackend|handleBackend|handleStore|detect|hostBridge)(\\.ts)?$',
+        regex:
+          '(^|/)storage/(baseBackend|browserBackend|deviceBackend|desktopBackend|handleBackend|handleStore|detect|hostBridge)(\\.ts)?$',
         message: 'Views never import storage implementations; go through the project store or a port.',
       },
     ],
