@@ -42,11 +42,11 @@ const boundaries = [
 ];
 
 // One rule holds all the boundaries a file falls under, since a later config replaces a rule's options whole:
-// every combination of boundaries gets its own entry, larger combinations last so they win.
+// every combination of boundaries gets its own entry. Counting up the bit masks puts each combination after all of
+// its parts, so for any file the entry with all of its boundaries comes last and wins.
 function boundaryConfigs() {
   const subsets = [];
   for (let mask = 1; mask < 1 << boundaries.length; mask++) subsets.push(boundaries.filter((_, i) => mask & (1 << i)));
-  subsets.sort((a, b) => a.length - b.length);
   return subsets.map((subset) => {
     // Each file glob of the entry is one pick from every boundary of the subset, all of which must match.
     const files = subset.reduce((picks, boundary) => picks.flatMap((pick) => boundary.files.map((glob) => [...pick, glob])), [[]]);
