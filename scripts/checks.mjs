@@ -30,6 +30,8 @@ export const staticChecks = [
     name: 'prettier',
     check: () => ['npx', 'prettier', '--check', '--log-level', 'warn', '.'],
     fix: () => ['npx', 'prettier', '--write', '--log-level', 'warn', '.'],
+    // Prettier does not always settle in one pass (an inline element glued to the next one in a template).
+    fixPasses: 2,
   },
   { name: 'clang-format', check: overCpp(['clang-format', '--dry-run', '-Werror']), fix: overCpp(['clang-format', '-i']) },
   { name: 'eslint', check: () => [...eslint, '.'], fix: () => [...eslint, '--fix', '.'] },
@@ -65,8 +67,14 @@ if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
   for (const step of steps) {
     const commandLine = step[mode]();
     if (!commandLine) continue;
-    console.log(`$ ${shown(commandLine)}`);
-    const { status, seconds } = runStep(commandLine);
+    let status = 0;
+    let seconds = 0;
+    for (let pass = 0; pass < (mode === 'fix' ? (step.fixPasses ?? 1) : 1); pass++) {
+      console.log(`$ ${shown(commandLine)}`);
+      const run = runStep(commandLine);
+      status ||= run.status;
+      seconds += run.seconds;
+    }
     ok &&= status === 0;
     lines.push(`  ${step.name}: ${status === 0 ? 'passed' : 'failed'} (${seconds.toFixed(1)} s)`);
   }
