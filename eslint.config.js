@@ -142,7 +142,7 @@ export default defineConfig(
     languageOptions: { sourceType: 'module' },
   },
   {
-    files: ['runtime-templates/**/*.ts'],
+    files: ['runtime-templates/**/*.ts', 'runtime-templates/testing/**'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
