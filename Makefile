@@ -4,7 +4,7 @@ SHELL := /bin/bash
 HOST_BUILD := build/host
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup editor host cli dev bench clean
+.PHONY: run test setup editor host cli dev lint format bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -34,6 +34,14 @@ test: host
 
 dev: setup
 	npx vite --config editor/vite.config.ts --host 127.0.0.1
+
+# The static checks `make test` also runs: types, Prettier, clang-format and ESLint (scripts/checks.mjs).
+lint: setup
+	node scripts/checks.mjs check
+
+# Rewrites files to the checked style: ESLint's fixes, clang-format, Prettier.
+format: setup
+	node scripts/checks.mjs fix
 
 bench: host
 	OSTREL_BENCH=1 bash scripts/setup.sh

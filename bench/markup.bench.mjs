@@ -101,6 +101,7 @@ try {
   });
 
   const runs = await page.evaluate(async ({ content, wordList }) => {
+    const { Revealer } = window;
     const text = document.getElementById('text');
     const chapter = { id: 'bench', nodes: [{ id: 'long', isStartNode: true, content }] };
     const timeReveal = async () => {

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libwebkitgtk-6.0-dev libboost-dev libbrotli-dev nlohmann-json3-dev libgtest-dev
   xvfb xauth webkit2gtk-driver chromium chromium-driver imagemagick fonts-dejavu-core x11-utils xdotool
 )

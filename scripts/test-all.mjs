@@ -2,6 +2,7 @@
 // A tier that fails, or that dies before reporting, makes the whole run fail.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { runStep, shown, staticChecks } from './checks.mjs';
 
 const resultsDir = 'build/test-results';
 mkdirSync(resultsDir, { recursive: true });
@@ -24,10 +25,8 @@ function ctestTier() {
 function vitestTier(project, wrapper = []) {
   const output = `${resultsDir}/${project}.json`;
   rmSync(output, { force: true });
-  const vitest = ['npx', 'vitest', 'run', '--project', project, '--reporter=default', '--reporter=json',
-    `--outputFile.json=${output}`];
-  const { status } = wrapper.length ? run(wrapper[0], [...wrapper.slice(1), ...vitest])
-    : run(vitest[0], vitest.slice(1));
+  const vitest = ['npx', 'vitest', 'run', '--project', project, '--reporter=default', '--reporter=json', `--outputFile.json=${output}`];
+  const { status } = wrapper.length ? run(wrapper[0], [...wrapper.slice(1), ...vitest]) : run(vitest[0], vitest.slice(1));
   if (!existsSync(output)) return { passed: 0, failed: 1, status: status || 1 };
   const report = JSON.parse(readFileSync(output, 'utf8'));
   // A suite that fails to load reports no tests but still counts as a failure.
@@ -47,9 +46,16 @@ let passed = 0;
 let failed = 0;
 const summary = [];
 
-// Type errors fail the run like a failing test, but they are not tests and are not counted.
-let ok = run('npx', ['vue-tsc', '--noEmit', '-p', 'editor/tsconfig.json']).status === 0;
-if (!ok) summary.push('  typecheck: failed');
+// Type errors and style findings fail the run like a failing test, but they are not tests and are not counted.
+let ok = true;
+for (const check of staticChecks) {
+  const commandLine = check.check();
+  if (!commandLine) continue;
+  console.log(`\n$ ${shown(commandLine)}`);
+  const { status, seconds } = runStep(commandLine);
+  if (status !== 0) ok = false;
+  summary.push(`  ${check.name}: ${status === 0 ? 'passed' : 'failed'} (${seconds.toFixed(1)} s)`);
+}
 for (const [name, runTier] of tiers) {
   const tier = runTier();
   // A runner that exits non-zero without naming a failed test still failed something.

@@ -36,6 +36,7 @@ describe('the command-line log printer', () => {
     expect(text).toContain('\x1b[31m✗ Build failed: boom\x1b[0m\n');
     expect(text).toContain('  Target:  html-basic\n'); // info keeps the terminal's colour
     // Each line erases the bar first and redraws it after itself; finish leaves no bar.
+    // eslint-disable-next-line no-control-regex -- the terminal's escape sequences are what is checked
     expect(text).toMatch(/^\[#{1}\.{23}\]   5%\r\x1b\[2K\x1b\[1;36m── Initialising build ──\x1b\[0m\n\[#{1}\.{23}\]   5%/);
     expect(text).toContain('[############............]  50%');
     expect(text.endsWith('\r\x1b[2K')).toBe(true);

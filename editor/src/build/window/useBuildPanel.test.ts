@@ -32,7 +32,9 @@ describe('build log lines', () => {
 describe('build targets in the window', () => {
   it('shows every target under the English label and description it is defined with', () => {
     for (const target of buildTargets) {
-      const texts = targetTextKey(target.id).split('.').reduce<any>((table, key) => table?.[key], english);
+      const texts = targetTextKey(target.id)
+        .split('.')
+        .reduce<unknown>((table, key) => (table as Record<string, unknown> | undefined)?.[key], english);
       expect(texts).toEqual({ label: target.label, description: target.description });
     }
   });

@@ -93,8 +93,3 @@ export function newChapter(name: string, id: string = crypto.randomUUID()) {
     tags: [] as string[],
   };
 }
-
-/** The node a reader starts at: the first one marked as start. */
-export function startNode(chapter: ChapterDocument): ChapterNode | undefined {
-  return chapter.nodes.find((node) => node.isStartNode === true);
-}
