@@ -2,10 +2,10 @@
 import { mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { createShellI18n } from '../../shell/i18n';
-import { isEmbeddedInItch } from '../storage/detect';
+import { createShellI18n } from '../i18n';
+import { isEmbeddedInItch } from '../../project/storage/detect';
 import PreferencesWindow from './PreferencesWindow.vue';
-import { formatStorageUsage } from './storageUsage';
+import { formatStorageUsage } from '../../project/settings/storageUsage';
 
 beforeEach(() => {
   localStorage.clear();
