@@ -12,11 +12,14 @@ describe('the application shell', () => {
     page = await editor.context.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-    // Creating a project through the settings page leaves it as the last project, which the
-    // editor restores at start-up.
-    await page.goto(`${editor.url}?view=project-settings&project=Harbour`);
-    await page.getByRole('button', { name: 'Save Settings' }).waitFor();
+    // A blank project made in the hub opens in the project editor, and stays the last project,
+    // which the editor restores after a reload.
     await page.goto(editor.url);
+    await page.getByRole('button', { name: /Blank Project/ }).click();
+    const create = page.getByRole('dialog', { name: 'New Project' });
+    await create.getByLabel('Browser Storage').check();
+    await create.getByRole('textbox').fill('Harbour');
+    await create.getByRole('button', { name: 'Create Project' }).click();
     await page.getByText('Harbour', { exact: true }).waitFor();
   });
 

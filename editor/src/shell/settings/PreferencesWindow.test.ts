@@ -14,7 +14,7 @@ beforeEach(() => {
 
 function mountPreferences(props: { inItch?: boolean } = {}) {
   const i18n = createShellI18n();
-  const wrapper = mount(PreferencesWindow, { props, global: { plugins: [createPinia(), i18n] } });
+  const wrapper = mount(PreferencesWindow, { props: { windowId: 'preferences', path: [], ...props }, global: { plugins: [createPinia(), i18n] } });
   return { wrapper, i18n };
 }
 

@@ -44,7 +44,7 @@ async function openWindow(settings: object, files: Record<string, object> = {}) 
   await backend.openProject(folder);
   const store = useProjectStore();
   await store.openProject(backend);
-  const wrapper = mount(ProjectSettingsWindow, { global: { plugins: [pinia, createShellI18n()] }, attachTo: document.body });
+  const wrapper = mount(ProjectSettingsWindow, { props: { windowId: 'projectSettings', path: [] }, global: { plugins: [pinia, createShellI18n()] }, attachTo: document.body });
   return { store, wrapper };
 }
 
