@@ -98,6 +98,25 @@ describe('the application shell', () => {
     expect(await box(preferences)).toMatchObject({ width: 100, height: 80 });
   });
 
+  it('keeps the workspace still when a control of a window hanging off its edge takes the focus', async () => {
+    const settings = windowNamed('Project Settings');
+    await bringToFront(settings);
+    const start = await box(settings);
+    const workspace = await box(page.locator('.workspace'));
+    // Lower the window until its buttons are below the workspace's edge (a drop in the bottom 40 px would maximise it).
+    await dragTitle(settings, { x: start.x + 40, y: workspace.y + workspace.height - 60 });
+    const lowered = await box(settings);
+    const hidden = settings.getByRole('tab', { name: 'Debug' });
+    expect((await box(hidden)).y).toBeGreaterThan(workspace.y + workspace.height);
+
+    await hidden.evaluate((tab: HTMLElement) => tab.focus());
+    expect(await hidden.evaluate((tab) => tab === document.activeElement)).toBe(true);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await page.locator('.window-layer').evaluate((layer) => [layer.scrollTop, layer.scrollLeft])).toEqual([0, 0]);
+    expect(await box(settings)).toEqual(lowered);
+    await dragTitle(settings, { x: start.x + 40, y: start.y + 16 });
+  });
+
   it('asks the editor inside before closing and keeps the window when the user keeps editing', async () => {
     const settings = windowNamed('Project Settings');
     await bringToFront(settings);

@@ -5,12 +5,10 @@ import { createPinia } from 'pinia';
 import App from './shell/App.vue';
 import { i18n } from './shell/i18n';
 import { tooltip } from './shell/ui/tooltip';
-import { focusWithoutScrolling } from './shell/startup';
 import './shell/windows/editorWindows';
 import { createPersistPlugin } from './project/settings/persistedState';
 import { applyStoredTheme } from './project/settings/theme';
 
-focusWithoutScrolling();
 // Before anything is drawn, so the first paint already has the stored colours.
 applyStoredTheme();
 
