@@ -5,11 +5,11 @@ import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApp } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
-import { createPersistPlugin } from '../../project/settings/persistedState';
+import { createPersistPlugin, persistRules } from '../../project/settings/persistedState';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import type { OpenWindow } from '../windows/windowList';
-import { useWorkspaceStore } from './workspaceStore';
+import { persistedWorkspaceFields, useWorkspaceStore } from './workspaceStore';
 
 const window = (id: string, order: number): OpenWindow => ({
   id, path: [], extension: '', editorType: 'other', singleton: false, order, openPosition: 0,
@@ -33,6 +33,10 @@ describe('the workspace in local storage', () => {
     setActivePinia(pinia);
     return { project: useProjectStore(), workspace: useWorkspaceStore() };
   }
+
+  it('is persisted by a rule naming exactly its persisted fields', () => {
+    expect(persistRules.workspace).toEqual({ key: 'project', keep: [...persistedWorkspaceFields] });
+  });
 
   it('loads what earlier versions stored and writes the same shape back, whichever store changed', () => {
     const storage = new MemoryStorage();
