@@ -12,11 +12,14 @@ describe('the application shell', () => {
     page = await editor.context.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-    // Creating a project through the settings page leaves it as the last project, which the
-    // editor restores at start-up.
-    await page.goto(`${editor.url}?view=project-settings&project=Harbour`);
-    await page.getByRole('button', { name: 'Save Settings' }).waitFor();
+    // A blank project made in the hub opens in the project editor, and stays the last project,
+    // which the editor restores after a reload.
     await page.goto(editor.url);
+    await page.getByRole('button', { name: /Blank Project/ }).click();
+    const create = page.getByRole('dialog', { name: 'New Project' });
+    await create.getByLabel('Browser Storage').check();
+    await create.getByRole('textbox').fill('Harbour');
+    await create.getByRole('button', { name: 'Create Project' }).click();
     await page.getByText('Harbour', { exact: true }).waitFor();
   });
 
@@ -93,6 +96,25 @@ describe('the application shell', () => {
     await page.mouse.move(start.x - 500, start.y - 500, { steps: 4 });
     await page.mouse.up();
     expect(await box(preferences)).toMatchObject({ width: 100, height: 80 });
+  });
+
+  it('keeps the workspace still when a control of a window hanging off its edge takes the focus', async () => {
+    const settings = windowNamed('Project Settings');
+    await bringToFront(settings);
+    const start = await box(settings);
+    const workspace = await box(page.locator('.workspace'));
+    // Lower the window until its buttons are below the workspace's edge (a drop in the bottom 40 px would maximise it).
+    await dragTitle(settings, { x: start.x + 40, y: workspace.y + workspace.height - 60 });
+    const lowered = await box(settings);
+    const hidden = settings.getByRole('tab', { name: 'Debug' });
+    expect((await box(hidden)).y).toBeGreaterThan(workspace.y + workspace.height);
+
+    await hidden.evaluate((tab: HTMLElement) => tab.focus());
+    expect(await hidden.evaluate((tab) => tab === document.activeElement)).toBe(true);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await page.locator('.window-layer').evaluate((layer) => [layer.scrollTop, layer.scrollLeft])).toEqual([0, 0]);
+    expect(await box(settings)).toEqual(lowered);
+    await dragTitle(settings, { x: start.x + 40, y: start.y + 16 });
   });
 
   it('asks the editor inside before closing and keeps the window when the user keeps editing', async () => {

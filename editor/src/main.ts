@@ -1,24 +1,18 @@
 import './shell/ui/tokens.css';
 import './shell/ui/controls.css';
-import { createApp, defineAsyncComponent, type Component } from 'vue';
+import { createApp } from 'vue';
 import { createPinia } from 'pinia';
 import App from './shell/App.vue';
 import { i18n } from './shell/i18n';
 import { tooltip } from './shell/ui/tooltip';
-import { focusWithoutScrolling } from './shell/startup';
 import './shell/windows/editorWindows';
 import { createPersistPlugin } from './project/settings/persistedState';
 import { applyStoredTheme } from './project/settings/theme';
 
-focusWithoutScrolling();
 // Before anything is drawn, so the first paint already has the stored colours.
 applyStoredTheme();
 
 const pinia = createPinia();
 pinia.use(createPersistPlugin());
 
-// "?view=project-settings" or "?view=preferences" shows one settings window on its own.
-const view = new URLSearchParams(location.search).get('view');
-const root: Component = view ? defineAsyncComponent(() => import('./project/settings/SettingsRoute.vue')) : App;
-
-createApp(root, view ? { view } : {}).use(pinia).use(i18n).directive('tooltip', tooltip).mount('#app');
+createApp(App).use(pinia).use(i18n).directive('tooltip', tooltip).mount('#app');

@@ -17,26 +17,9 @@ import { jsonFormat, loadDocument } from './documents/loadDocument';
 import { persistDocument } from './documents/persistDocument';
 import { WriteQueue } from './writeQueue';
 import { newDocumentText } from './skeletons';
-import {
-  closeWindow as closeIn,
-  moveToFront,
-  openFile as openFileIn,
-  openToolWindow,
-  setToBottom,
-  setToTop,
-  type OpenWindow,
-  type ToolWindowId,
-  type WindowList,
-} from '../shell/windows/windowList';
-import { clampPanelHeight, type BottomPanel } from '../shell/projectEditor/panels';
-
-export type { OpenWindow } from '../shell/windows/windowList';
 
 /** The fields of this store that survive a reload (see the persisted working state). */
-export const persistedProjectFields = [
-  'projectName', 'projectID', 'styles', 'variables', 'isFileManagerOpen', 'fileManagerHeight',
-  'isAnimationWindowOpen', 'animationWindowHeight', 'currentPath', 'openFilesAndWindows',
-] as const;
+export const persistedProjectFields = ['projectName', 'projectID', 'styles', 'variables'] as const;
 
 /** "variables.json" holds one JSON object of the story's variables and their start values. */
 const variablesFormat = jsonFormat<Record<string, unknown>>((value) => {
@@ -48,7 +31,7 @@ function pageFontLoader(): FontLoader | null {
   return typeof document !== 'undefined' && typeof FontFace !== 'undefined' ? documentFontLoader() : null;
 }
 
-/** The one owner of the open project: its back-end, settings, registry and open windows. */
+/** The one owner of the open project: its back-end, settings and registry. */
 export const useProjectStore = defineStore('project', () => {
   const backend = shallowRef<StorageBackend | null>(null);
   const files = shallowRef<RegistryFiles | null>(null);
@@ -61,12 +44,6 @@ export const useProjectStore = defineStore('project', () => {
     projectID: shallowRef(''),
     styles: shallowRef<unknown[]>([]),
     variables: shallowRef<Record<string, unknown>>({}),
-    isFileManagerOpen: shallowRef(true),
-    fileManagerHeight: shallowRef(240),
-    isAnimationWindowOpen: shallowRef(false),
-    animationWindowHeight: shallowRef(280),
-    currentPath: shallowRef<string[]>(['assets']),
-    openFilesAndWindows: shallowRef<OpenWindow[]>([]),
   };
   const fileMetas = shallowRef<readonly AssetEntry[]>([]);
   const fileListRevision = shallowRef(0);
@@ -197,51 +174,10 @@ export const useProjectStore = defineStore('project', () => {
     files.value = null;
     settings.value = null;
     settingsRevision.value++;
-    state.openFilesAndWindows.value = [];
     state.projectName.value = '';
     state.projectID.value = '';
     isProjectLoaded.value = false;
     refreshLists();
-  }
-
-  // ── windows and panels ──
-
-  // The cascade slot is not worth remembering across reloads; windows keep the slot they took.
-  const cascadeSlot = shallowRef(0);
-  const windowList = (): WindowList => ({ windows: state.openFilesAndWindows.value, cascadeSlot: cascadeSlot.value });
-  function applyWindows(list: WindowList) {
-    state.openFilesAndWindows.value = list.windows;
-    cascadeSlot.value = list.cascadeSlot;
-  }
-
-  /** Opens a project file in its editor window; returns the window's id, or null when not shown. */
-  function openFile(path: string[], asText = false): string | null {
-    const { list, id } = openFileIn(windowList(), path, { asText, isTypeEnabled: isEditorTypeModuleEnabled });
-    applyWindows(list);
-    return id;
-  }
-
-  function openWindow(tool: ToolWindowId): void {
-    applyWindows(openToolWindow(windowList(), tool).list);
-  }
-
-  const moveWindowToFront = (id: string) => applyWindows(moveToFront(windowList(), id));
-  const closeWindow = (id: string) => applyWindows(closeIn(windowList(), id));
-  const setFileToTop = (id: string) => applyWindows(setToTop(windowList(), id));
-  const setFileToBottom = (id: string) => applyWindows(setToBottom(windowList(), id));
-
-  /** Shows or hides a bottom panel; showing one hides the other. */
-  function togglePanel(panel: BottomPanel): void {
-    const [shown, other] =
-      panel === 'fileBrowser'
-        ? [state.isFileManagerOpen, state.isAnimationWindowOpen]
-        : [state.isAnimationWindowOpen, state.isFileManagerOpen];
-    shown.value = !shown.value;
-    if (shown.value) other.value = false;
-  }
-
-  function setPanelHeight(panel: BottomPanel, height: number): void {
-    (panel === 'fileBrowser' ? state.fileManagerHeight : state.animationWindowHeight).value = clampPanelHeight(panel, height);
   }
 
   // ── files and registry ──
@@ -276,14 +212,6 @@ export const useProjectStore = defineStore('project', () => {
     undoStyles,
     redoStyles,
     closeProject,
-    openFile,
-    openWindow,
-    moveWindowToFront,
-    closeWindow,
-    setFileToTop,
-    setFileToBottom,
-    togglePanel,
-    setPanelHeight,
     getFilesOfType,
     getFileMeta,
     allFonts: () => getFilesOfType('font'),

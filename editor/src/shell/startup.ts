@@ -1,14 +1,6 @@
 import { isDesktop } from '../project/storage/environment';
 
-/** Start-up steps that must run before the application mounts. */
-
-/** Programmatic focus never scrolls the page: the editor is a fixed frame of floating windows. */
-export function focusWithoutScrolling(): void {
-  const focus = HTMLElement.prototype.focus;
-  HTMLElement.prototype.focus = function (this: HTMLElement, options?: FocusOptions) {
-    focus.call(this, { ...options, preventScroll: true });
-  };
-}
+/** Start-up steps of the application. */
 
 /**
  * Registers the preview service worker where the browser has service workers. The desktop

@@ -2,6 +2,7 @@ import { shallowRef } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import { baseNameOf, fileName } from '../../project/paths';
 import { useEditorStore } from '../../shell/editorStore';
+import { useWorkspaceStore } from '../../shell/workspace/workspaceStore';
 import { showErrorDialog, showWarningDialog } from '../../shell/dialogs/dialogService';
 import { t } from '../../shell/i18n';
 import { markPreviewStep as mark } from './previewMarks';
@@ -18,7 +19,7 @@ const building = shallowRef(false);
 function startSceneFor(command: PlayCommand): string | undefined | null {
   const project = useProjectStore();
   if (command === 'current') {
-    const scene = project.openFilesAndWindows.find((window) => window.editorType === 'scene');
+    const scene = useWorkspaceStore().openFilesAndWindows.find((window) => window.editorType === 'scene');
     if (!scene) {
       void showWarningDialog(t('preview.noStartSceneTitle'), t('preview.openAScene'));
       return null;
@@ -28,7 +29,7 @@ function startSceneFor(command: PlayCommand): string | undefined | null {
   if (!project.readProjectSettings('build.startScene', '')) {
     void showWarningDialog(t('preview.noStartSceneTitle'), t('preview.setAStartScene'));
     useEditorStore().projectSettingsTab = 'build';
-    project.openWindow('projectSettings');
+    useWorkspaceStore().openWindow('projectSettings');
     return null;
   }
   return undefined;

@@ -5,10 +5,21 @@ import { persistedProjectFields } from '../projectStore';
 export interface PersistRule {
   keep?: readonly string[];
   omit?: readonly string[];
+  /**
+   * The local-storage item, when not the store's id. Stores sharing an item each keep only their
+   * own fields in it (with `keep` lists that do not overlap).
+   */
+  key?: string;
 }
 
 export const persistRules: Record<string, PersistRule> = {
   project: { keep: persistedProjectFields },
+  // The workspace's windows and panels were once fields of the project store and are still stored
+  // with it, so what users already have loads (the list is the workspace store's persisted fields).
+  workspace: {
+    key: 'project',
+    keep: ['isFileManagerOpen', 'fileManagerHeight', 'isAnimationWindowOpen', 'animationWindowHeight', 'currentPath', 'openFilesAndWindows'],
+  },
   editor: { keep: ['showBuildPanel', 'showGitWindow', 'projectSettingsTab'] },
   // The loaded chapters are re-read from the project; a preview that was playing does not resume.
   story: { omit: ['chapters', 'loadedChapters', 'isPlaying', 'playingNode'] },
@@ -34,24 +45,33 @@ export function createPersistPlugin(storage: Storage | null = typeof localStorag
   return ({ store }: PiniaPluginContext) => {
     const rule = rules[store.$id];
     if (!rule || !storage) return;
+    const key = rule.key ?? store.$id;
+    const shared = Object.entries(rules).some(([id, other]) => id !== store.$id && (other.key ?? id) === key);
 
-    const stored = storage.getItem(store.$id);
-    if (stored !== null) {
+    const read = (): Record<string, unknown> | null => {
+      const stored = storage.getItem(key);
+      if (stored === null) return null;
       try {
-        const snapshot = JSON.parse(stored) as Record<string, unknown>;
-        store.$patch((state) => Object.assign(state, pick(snapshot, rule)));
+        const snapshot: unknown = JSON.parse(stored);
+        return snapshot && typeof snapshot === 'object' ? (snapshot as Record<string, unknown>) : null;
       } catch {
-        console.warn(`persisted state "${store.$id}" is not JSON and was ignored`);
+        return null;
       }
-    }
+    };
+
+    const snapshot = read();
+    if (snapshot) store.$patch((state) => Object.assign(state, pick(snapshot, rule)));
+    else if (storage.getItem(key) !== null) console.warn(`persisted state "${key}" is not JSON and was ignored`);
 
     let timer: ReturnType<typeof setTimeout> | null = null;
     const write = () => {
       timer = null;
       try {
-        storage.setItem(store.$id, JSON.stringify(pick(store.$state as Record<string, unknown>, rule)));
+        const own = pick(store.$state as Record<string, unknown>, rule);
+        // Another store's fields in a shared item stay as they are.
+        storage.setItem(key, JSON.stringify(shared ? { ...read(), ...own } : own));
       } catch (error) {
-        console.warn(`persisted state "${store.$id}" could not be written:`, error);
+        console.warn(`persisted state "${key}" could not be written:`, error);
       }
     };
     store.$subscribe(() => {

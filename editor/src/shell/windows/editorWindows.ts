@@ -2,6 +2,6 @@ import { registerWindowComponent } from './windowKinds';
 
 // Every editor that opens in a floating window, loaded on first use. Kinds without an entry
 // open the "not available yet" panel.
-registerWindowComponent('preferences', () => import('../../project/settings/PreferencesWindow.vue'));
-registerWindowComponent('projectSettings', () => import('../../project/settings/ProjectSettingsWindow.vue'));
+registerWindowComponent('preferences', () => import('../settings/PreferencesWindow.vue'));
+registerWindowComponent('projectSettings', () => import('../settings/ProjectSettingsWindow.vue'));
 registerWindowComponent('buildManager', () => import('../../build/window/BuildWindow.vue'));

@@ -5,13 +5,13 @@ import { join } from 'node:path';
 import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createShellI18n } from '../../shell/i18n';
-import { useEditorStore } from '../../shell/editorStore';
-import { useProjectStore } from '../projectStore';
-import { DesktopBackend } from '../storage/desktopBackend';
-import { createFolderBridge, MemoryStorage } from '../storage/testing/folderBridge';
+import { createShellI18n } from '../i18n';
+import { useEditorStore } from '../editorStore';
+import { useProjectStore } from '../../project/projectStore';
+import { DesktopBackend } from '../../project/storage/desktopBackend';
+import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import ProjectSettingsWindow from './ProjectSettingsWindow.vue';
-import { presetFor } from './settingsForm';
+import { presetFor } from '../../project/settings/settingsForm';
 
 let scope: string;
 let folder: string;
@@ -44,7 +44,7 @@ async function openWindow(settings: object, files: Record<string, object> = {}) 
   await backend.openProject(folder);
   const store = useProjectStore();
   await store.openProject(backend);
-  const wrapper = mount(ProjectSettingsWindow, { global: { plugins: [pinia, createShellI18n()] }, attachTo: document.body });
+  const wrapper = mount(ProjectSettingsWindow, { props: { windowId: 'projectSettings', path: [] }, global: { plugins: [pinia, createShellI18n()] }, attachTo: document.body });
   return { store, wrapper };
 }
 

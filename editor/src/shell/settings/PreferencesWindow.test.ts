@@ -2,10 +2,10 @@
 import { mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { createShellI18n } from '../../shell/i18n';
-import { isEmbeddedInItch } from '../storage/environment';
+import { createShellI18n } from '../i18n';
+import { isEmbeddedInItch } from '../../project/storage/environment';
 import PreferencesWindow from './PreferencesWindow.vue';
-import { formatStorageUsage } from './storageUsage';
+import { formatStorageUsage } from '../../project/settings/storageUsage';
 
 beforeEach(() => {
   localStorage.clear();
@@ -14,7 +14,7 @@ beforeEach(() => {
 
 function mountPreferences(props: { inItch?: boolean } = {}) {
   const i18n = createShellI18n();
-  const wrapper = mount(PreferencesWindow, { props, global: { plugins: [createPinia(), i18n] } });
+  const wrapper = mount(PreferencesWindow, { props: { windowId: 'preferences', path: [], ...props }, global: { plugins: [createPinia(), i18n] } });
   return { wrapper, i18n };
 }
 

@@ -2,14 +2,14 @@
 import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { createShellI18n } from '../../shell/i18n';
-import type { HubProject } from './hubProjects';
+import { createShellI18n } from '../i18n';
+import type { HubProject } from '../../project/hub/hubProjects';
 import ProjectHub from './ProjectHub.vue';
-import { BrowserBackend } from '../storage/browserBackend';
+import { BrowserBackend } from '../../project/storage/browserBackend';
 
 const listing = vi.hoisted(() => ({ resolve: (_projects: unknown[]) => {} }));
-vi.mock('./hubProjects', async (original) => ({
-  ...(await original<typeof import('./hubProjects')>()),
+vi.mock('../../project/hub/hubProjects', async (original) => ({
+  ...(await original<typeof import('../../project/hub/hubProjects')>()),
   listHubProjects: () => new Promise((resolve) => (listing.resolve = resolve)),
   projectIconUrl: async () => null,
   folderMissing: async () => false,
