@@ -115,7 +115,7 @@ const Revealer = (() => {
   //   cancelled      a newer reveal or stop() ended it; its run stops at the next step
   //   finished       the finishing sequence has begun; reached once, from any other state
   // The pause flag is not among them: it is shared by every reveal and their control objects.
-  function reveal(tokens, locals) {
+  function reveal(tokens) {
     const stack = [element];
     const collected = [];
     let speed = baseSpeed();
@@ -461,7 +461,7 @@ const Revealer = (() => {
       const tokens = Markup.expandLogic(Markup.tokenise(node.content || ''), markupContext(locals));
       element.replaceChildren();
       activeSkip = null;
-      return reveal(tokens, locals);
+      return reveal(tokens);
     },
 
     Pause() {

@@ -75,8 +75,10 @@ describe('the build window in Chromium', () => {
   it('sets the start scene on the settings\' Build tab, builds, and downloads the game', async () => {
     // A scene made the way the editor makes new files: through the project store.
     await page.evaluate(async () => {
-      const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: Record<string, any> } } }).__vue_app__;
-      const project = app.config.globalProperties.$pinia._s.get('project');
+      type ProjectStore = { createFile(folder: string[], name: string): Promise<void> };
+      type Pinia = { _s: Map<string, ProjectStore> };
+      const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $pinia: Pinia } } } }).__vue_app__;
+      const project = app.config.globalProperties.$pinia._s.get('project')!;
       await project.createFile(['assets', 'scenes'], 'Main Menu.oxsc');
     });
     await build.getByRole('button', { name: 'Open Settings' }).click();

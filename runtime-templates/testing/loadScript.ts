@@ -5,7 +5,7 @@ import { fileURLToPath } from 'node:url';
  * Runs one of the runtime's classic scripts as the game page would, with the given globals in
  * scope, and returns the global it defines. The file is read as it ships, not rewritten.
  */
-export function loadRuntimeScript<T = any>(
+export function loadRuntimeScript<T>(
   file: string,
   globalName: string,
   globals: Record<string, unknown> = {},

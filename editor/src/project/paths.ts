@@ -61,14 +61,6 @@ export function joinPath(path: ProjectPath): string {
   return path.join('/');
 }
 
-export function parentPath(path: ProjectPath): string[] {
-  return path.slice(0, -1);
-}
-
-export function childPath(folder: ProjectPath, name: string): string[] {
-  return [...folder, name];
-}
-
 /** The last component, or "" for the root. */
 export function fileName(path: ProjectPath): string {
   return path[path.length - 1] ?? '';

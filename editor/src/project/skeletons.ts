@@ -71,7 +71,9 @@ export interface SkeletonContext {
   newUuid?: () => string;
 }
 
-type Fill = (document: Record<string, any>, base: string, context: SkeletonContext) => void;
+// The skeletons are ours, so the fields a fill sets are known to be there.
+type SkeletonDocument = Record<string, unknown> & { root: Record<string, unknown> };
+type Fill = (document: SkeletonDocument, base: string, context: SkeletonContext) => void;
 
 const skeletons: Record<string, { text: string; fill?: Fill }> = {
   oxsc: {
@@ -112,11 +114,6 @@ export function characterKey(base: string): string {
   return base.replace(/[^\w\s]/g, ' ').trim().toLowerCase().replace(/ /g, '_');
 }
 
-/** True when files with this name start from a skeleton. */
-export function hasSkeleton(fileName: string): boolean {
-  return extensionOf(fileName) in skeletons;
-}
-
 /** The text of a new document named `fileName`, or null when its kind has no skeleton. */
 export function newDocumentText(fileName: string, context: SkeletonContext = {}, override?: string): string | null {
   const skeleton = skeletons[extensionOf(fileName)];
@@ -131,6 +128,6 @@ export function newDocumentText(fileName: string, context: SkeletonContext = {},
     return text;
   }
   if (!document || typeof document !== 'object') return text;
-  skeleton.fill(document as Record<string, any>, baseNameOf(fileName), context);
+  skeleton.fill(document as SkeletonDocument, baseNameOf(fileName), context);
   return JSON.stringify(document, null, 2);
 }

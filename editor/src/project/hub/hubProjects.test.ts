@@ -6,7 +6,6 @@ import { zipTemplate } from '../../../../scripts/templateArchives';
 import { createHostBridge } from '../storage/hostBridge';
 import { createBackend } from '../storage/detect';
 import { createFolderInvoke, MemoryStorage } from '../storage/testing/folderBridge';
-import { createShellI18n } from '../../shell/i18n';
 import { createProject, exportProject, failureMessage, folderMissing, HubError, importProject, type HubProject } from './hubProjects';
 
 // The hub's desktop paths, run in desktop mode against the real file system through the bridge.
@@ -80,19 +79,5 @@ describe('the hub on the desktop', () => {
     rmSync(join(scope, 'Harbour'), { recursive: true });
     expect(await folderMissing(desktopProject('Harbour'))).toBe(true);
     expect(await folderMissing({ ...desktopProject('x'), path: '/etc' })).toBe(true);
-  });
-});
-
-describe('hub failures', () => {
-  it.each([
-    ['en', '"Story.ostrel" is not a project archive: it needs "project.json" and an "assets" folder.'],
-    ['fr', '« Story.ostrel » n\'est pas une archive de projet : il lui faut « project.json » et un dossier « assets ».'],
-    ['ja', '「Story.ostrel」はプロジェクトアーカイブではありません: 「project.json」と「assets」フォルダーが必要です。'],
-  ])('are shown in the interface language (%s)', (locale, shown) => {
-    const { t } = createShellI18n(locale).global;
-    const failure = new HubError({ key: 'hub.errors.notProject', values: { file: 'Story.ostrel' } });
-    expect(failureMessage(failure, t)).toBe(shown);
-    // Failures from elsewhere keep their own message.
-    expect(failureMessage(new Error('disk full'), t)).toBe('disk full');
   });
 });

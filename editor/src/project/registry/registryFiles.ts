@@ -55,7 +55,7 @@ export class RegistryFiles {
     } catch (error) {
       throw new RegistryReadError(`"${registryFileName}" could not be read: ${(error as Error).message}`);
     }
-    let parsed: unknown = null;
+    let parsed: unknown;
     try {
       parsed = text === null ? null : JSON.parse(text);
     } catch {

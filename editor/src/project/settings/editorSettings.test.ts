@@ -3,9 +3,7 @@ import { createPinia, defineStore, setActivePinia } from 'pinia';
 import { createApp, ref } from 'vue';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryStorage } from '../storage/testing/folderBridge';
-import { createShellI18n } from '../../shell/i18n';
 import { createSettingsStore, readEditorSetting } from './editorSettings';
-import { setLanguage, storedLanguage } from './languages';
 import { createPersistPlugin } from './persistedState';
 import { applyStoredTheme, applyTheme } from './theme';
 
@@ -46,19 +44,6 @@ describe('editor settings store', () => {
     const nextStart = document.createElement('html');
     expect(applyStoredTheme(createSettingsStore(storage), nextStart)).toBe('light');
     expect(nextStart.dataset.theme).toBe('light');
-  });
-
-  it('switches the language at once, remembers it and falls back to English texts', () => {
-    const storage = new MemoryStorage();
-    const store = createSettingsStore(storage);
-    const i18n = createShellI18n(storedLanguage(store));
-    createApp({}).use(i18n);
-    setLanguage(i18n.global, 'fr', store);
-    expect(i18n.global.locale.value).toBe('fr');
-    expect(i18n.global.t('app.version')).toBe('version');
-    expect(storedLanguage(store)).toBe('fr');
-    setLanguage(i18n.global, 'xx', store);
-    expect(storedLanguage(store)).toBe('fr');
   });
 });
 

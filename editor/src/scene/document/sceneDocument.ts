@@ -105,7 +105,7 @@ export function normaliseSceneDocument(parsed: unknown, warn: (message: string) 
 }
 
 export function loadSceneText(text: string | null): SceneDocument {
-  let parsed: unknown = null;
+  let parsed: unknown;
   try {
     parsed = text === null ? null : JSON.parse(text);
   } catch {
