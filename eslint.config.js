@@ -9,7 +9,10 @@ import tseslint from 'typescript-eslint';
 
 // Names one runtime script defines for the others (store.js, the managers, the embedded markup core).
 const runtimeGlobals = Object.fromEntries(
-  ['log', 'logWarning', 'logError', 'Assets', 'Store', 'SceneManager', 'AudioManager', 'MarkupCore', 'createEmitter'].map((name) => [name, 'readonly']),
+  ['log', 'logWarning', 'logError', 'Assets', 'Store', 'SceneManager', 'AudioManager', 'MarkupCore', 'createEmitter'].map((name) => [
+    name,
+    'readonly',
+  ]),
 );
 
 // Unused arguments, variables and caught errors are named with a leading underscore when a signature needs them.

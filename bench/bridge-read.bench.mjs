@@ -39,7 +39,10 @@ const plain = createServer((request, response) => {
 await new Promise((done) => plain.listen(0, '127.0.0.1', done));
 const plainUrl = `http://127.0.0.1:${plain.address().port}/`;
 
-const host = await startHostSession({ binary: process.env.OSTREL_HOST ?? 'build/host/ostrel', env: { XDG_DATA_HOME: join(work, 'data'), XDG_CACHE_HOME: join(work, 'cache') } });
+const host = await startHostSession({
+  binary: process.env.OSTREL_HOST ?? 'build/host/ostrel',
+  env: { XDG_DATA_HOME: join(work, 'data'), XDG_CACHE_HOME: join(work, 'cache') },
+});
 try {
   await host.navigate('ostrel://app/index.html');
   const bridge = [];
@@ -69,7 +72,9 @@ try {
   const mbps = (seconds) => size / 1e6 / seconds;
   console.log(`cat:    ${cat.map((s) => s.toFixed(3)).join(' ')} s`);
   console.log(`bridge: ${bridge.map((s) => s.toFixed(3)).join(' ')} s`);
-  console.log(`web view fetch from a plain loopback server: ${loader.map((s) => s.toFixed(3)).join(' ')} s (${mbps(best(loader)).toFixed(0)} MB/s)`);
+  console.log(
+    `web view fetch from a plain loopback server: ${loader.map((s) => s.toFixed(3)).join(' ')} s (${mbps(best(loader)).toFixed(0)} MB/s)`,
+  );
   console.log(
     `bridge read of 100 MB: ${mbps(best(bridge)).toFixed(0)} MB/s (cat ${mbps(best(cat)).toFixed(0)} MB/s); ratio ${(best(cat) / best(bridge)).toFixed(2)} vs cat`,
   );

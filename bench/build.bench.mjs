@@ -17,7 +17,7 @@ const BUILD_GOAL = 1.5;
 const PREVIEW_GOAL = 0.5;
 
 let seed = 11;
-const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
 // Media stand-ins: random bytes compress no better than real pictures and sounds.
 const noise = (size) => randomBytes(size);
 const words = ['lantern', 'harbour', 'quiet', 'storm', 'letter', 'door', 'river', 'ember', 'glass', 'north'];
@@ -54,9 +54,33 @@ const assetKinds = [
   { count: 150, folder: 'audio/sfx', ext: 'mp3', type: 'audio', size: 60_000, make: noise },
   { count: 50, folder: 'audio/music', ext: 'ogg', type: 'audio', size: 90_000, make: noise },
   { count: 50, folder: 'audio/voice', ext: 'wav', type: 'audio', size: 70_000, make: wav },
-  { count: 100, folder: 'images', ext: 'svg', type: 'image', size: 6_000, make: (size) => `<svg xmlns="http://www.w3.org/2000/svg"><desc>${prose(size)}</desc></svg>` },
-  { count: 150, folder: 'chapters', ext: 'oxcp', type: 'chapter', size: 12_000,
-    make: (size) => JSON.stringify({ name: 'c', description: '', nodes: [{ id: 'start', x: 0, y: 0, isStartNode: true, content: prose(size), connections: [], brokenLinks: [] }], id: '', tags: [] }, null, 2) },
+  {
+    count: 100,
+    folder: 'images',
+    ext: 'svg',
+    type: 'image',
+    size: 6_000,
+    make: (size) => `<svg xmlns="http://www.w3.org/2000/svg"><desc>${prose(size)}</desc></svg>`,
+  },
+  {
+    count: 150,
+    folder: 'chapters',
+    ext: 'oxcp',
+    type: 'chapter',
+    size: 12_000,
+    make: (size) =>
+      JSON.stringify(
+        {
+          name: 'c',
+          description: '',
+          nodes: [{ id: 'start', x: 0, y: 0, isStartNode: true, content: prose(size), connections: [], brokenLinks: [] }],
+          id: '',
+          tags: [],
+        },
+        null,
+        2,
+      ),
+  },
 ];
 
 function generateProject(dir) {
@@ -76,7 +100,10 @@ function generateProject(dir) {
     const next = `scene_${String((i + 1) % 200).padStart(3, '0')}`;
     const script = `onEnter() {\n\tlog("entered ${i}");\n},\nchoose(n) {\n\tthis.n = n;\n\tSceneManager.SwitchScene("${next}");\n},`;
     const path = `assets/scenes/Scene ${String(i).padStart(3, '0')}.oxsc`;
-    write(path, JSON.stringify({ version: 1, name: `Scene ${i}`, description: '', refImage: { path: '' }, root: makeScene(50, script) }, null, 2));
+    write(
+      path,
+      JSON.stringify({ version: 1, name: `Scene ${i}`, description: '', refImage: { path: '' }, root: makeScene(50, script) }, null, 2),
+    );
     register(path, 'scene');
   }
   for (const kind of assetKinds) {
@@ -89,10 +116,22 @@ function generateProject(dir) {
   write('file-metas.json', JSON.stringify({ version: 1, assets }, null, 2));
   write('styles.json', JSON.stringify([{ key: 'base', css: ['color: #ffffff'] }], null, 2));
   write('variables.json', JSON.stringify({ visits: 0 }, null, 2));
-  write('project.json', JSON.stringify({
-    name: 'Bench Project', 'build.startScene': 'Scene 000', 'build.buildType': 'prod', 'build.minify': true,
-    'modules.narrative': true, 'display.width': 1280, 'display.height': 720,
-  }, null, 2));
+  write(
+    'project.json',
+    JSON.stringify(
+      {
+        name: 'Bench Project',
+        'build.startScene': 'Scene 000',
+        'build.buildType': 'prod',
+        'build.minify': true,
+        'modules.narrative': true,
+        'display.width': 1280,
+        'display.height': 720,
+      },
+      null,
+      2,
+    ),
+  );
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
@@ -129,11 +168,15 @@ try {
   }
   const { zip, build, fresh, rebuild } = Object.fromEntries(Object.entries(seconds).map(([name, values]) => [name, median(values)]));
   const mb = (file) => (statSync(join(work, file)).size / 1e6).toFixed(1);
-  console.log(`zip -6 -r: ${zip.toFixed(2)} s (${mb('zip-0.zip')} MB); build, prod + minify: ${build.toFixed(2)} s (${mb('build-0.zip')} MB); `
-    + `preview build: ${fresh.toFixed(2)} s from nothing, ${rebuild.toFixed(2)} s rebuilt (${mb('rebuild-0.zip')} MB)`);
+  console.log(
+    `zip -6 -r: ${zip.toFixed(2)} s (${mb('zip-0.zip')} MB); build, prod + minify: ${build.toFixed(2)} s (${mb('build-0.zip')} MB); ` +
+      `preview build: ${fresh.toFixed(2)} s from nothing, ${rebuild.toFixed(2)} s rebuilt (${mb('rebuild-0.zip')} MB)`,
+  );
   const ratio = (value) => (value / zip).toFixed(2);
-  console.log(`build ${build.toFixed(2)} s, preview rebuild ${rebuild.toFixed(2)} s; ratio ${ratio(build)} (goal ≤ ${BUILD_GOAL}) `
-    + `and preview ${ratio(rebuild)} (goal ≤ ${PREVIEW_GOAL}; ${ratio(fresh)} from nothing) vs zip -6 -r`);
+  console.log(
+    `build ${build.toFixed(2)} s, preview rebuild ${rebuild.toFixed(2)} s; ratio ${ratio(build)} (goal ≤ ${BUILD_GOAL}) ` +
+      `and preview ${ratio(rebuild)} (goal ≤ ${PREVIEW_GOAL}; ${ratio(fresh)} from nothing) vs zip -6 -r`,
+  );
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

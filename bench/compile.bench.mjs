@@ -12,7 +12,12 @@ import { createSceneGenerator } from './support/sceneGenerator.mjs';
 // so that its import of acorn resolves.
 mkdirSync('build', { recursive: true });
 const out = mkdtempSync('build/compile-bench-');
-await build({ input: 'editor/src/scene/compiler/sceneBuilder.ts', output: { file: join(out, 'sceneBuilder.mjs'), format: 'esm' }, external: ['acorn'], logLevel: 'silent' });
+await build({
+  input: 'editor/src/scene/compiler/sceneBuilder.ts',
+  output: { file: join(out, 'sceneBuilder.mjs'), format: 'esm' },
+  external: ['acorn'],
+  logLevel: 'silent',
+});
 const { sceneBuilder } = await import(pathToFileURL(join(out, 'sceneBuilder.mjs')).href);
 rmSync(out, { recursive: true, force: true });
 
@@ -42,5 +47,9 @@ const scripts = compileAll(); // warm-up, and the anchor's input
 const compileMs = best(compileAll);
 const parseMs = best(() => scripts.forEach((code) => parse(code, { ecmaVersion: 'latest' })));
 const bytes = scripts.reduce((sum, code) => sum + code.length, 0);
-console.log(`compiled ${totalNodes} nodes in ${compileMs.toFixed(1)} ms (${(bytes / 1e6).toFixed(1)} MB of script); acorn parsed it in ${parseMs.toFixed(1)} ms`);
-console.log(`${((compileMs / totalNodes) * 1000).toFixed(2)} ms per 1,000 nodes; ratio ${(compileMs / parseMs).toFixed(2)} vs acorn parse of the output`);
+console.log(
+  `compiled ${totalNodes} nodes in ${compileMs.toFixed(1)} ms (${(bytes / 1e6).toFixed(1)} MB of script); acorn parsed it in ${parseMs.toFixed(1)} ms`,
+);
+console.log(
+  `${((compileMs / totalNodes) * 1000).toFixed(2)} ms per 1,000 nodes; ratio ${(compileMs / parseMs).toFixed(2)} vs acorn parse of the output`,
+);

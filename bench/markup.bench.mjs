@@ -23,7 +23,7 @@ const revealerJs = embedMarkupCore(template, coreSource);
 
 // A small deterministic generator, so every run measures the same text.
 let seed = 42;
-const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
 const pick = (list) => list[Math.floor(random() * list.length)];
 const vocabulary = (
   'the harbour was quiet when she arrived and the gulls circled above the old stone pier ' +
@@ -84,8 +84,16 @@ const longNode = words.join(' ');
 const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
 const context2 = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 try {
   const page = await context2.newPage();
@@ -100,38 +108,41 @@ try {
       window.Revealer = Revealer;`,
   });
 
-  const runs = await page.evaluate(async ({ content, wordList }) => {
-    const { Revealer } = window;
-    const text = document.getElementById('text');
-    const chapter = { id: 'bench', nodes: [{ id: 'long', isStartNode: true, content }] };
-    const timeReveal = async () => {
-      const started = performance.now();
-      const control = await Revealer.StartRevealChapter(chapter);
-      await control.promise;
-      void text.offsetHeight; // include layout
-      return performance.now() - started;
-    };
-    const timePlain = () => {
-      text.replaceChildren();
-      const started = performance.now();
-      const node = document.createTextNode('');
-      text.appendChild(node);
-      for (let i = 0; i < wordList.length; i++) node.appendData(i ? ' ' + wordList[i] : wordList[i]);
-      void text.offsetHeight;
-      return performance.now() - started;
-    };
-    Revealer.Init(text, { speed: 0 });
-    const result = { reveal: [], typewriter: [], plain: [] };
-    for (let r = 0; r < 7; r++) {
-      result.plain.push(timePlain());
-      result.reveal.push(await timeReveal());
-      if (text.textContent.length !== content.length) throw new Error('the reveal lost text');
-    }
-    // The full per-character path, as when a scene listens to every character.
-    Revealer.Register('OnTextCharPlace', () => {});
-    for (let r = 0; r < 3; r++) result.typewriter.push(await timeReveal());
-    return result;
-  }, { content: longNode, wordList: words });
+  const runs = await page.evaluate(
+    async ({ content, wordList }) => {
+      const { Revealer } = window;
+      const text = document.getElementById('text');
+      const chapter = { id: 'bench', nodes: [{ id: 'long', isStartNode: true, content }] };
+      const timeReveal = async () => {
+        const started = performance.now();
+        const control = await Revealer.StartRevealChapter(chapter);
+        await control.promise;
+        void text.offsetHeight; // include layout
+        return performance.now() - started;
+      };
+      const timePlain = () => {
+        text.replaceChildren();
+        const started = performance.now();
+        const node = document.createTextNode('');
+        text.appendChild(node);
+        for (let i = 0; i < wordList.length; i++) node.appendData(i ? ' ' + wordList[i] : wordList[i]);
+        void text.offsetHeight;
+        return performance.now() - started;
+      };
+      Revealer.Init(text, { speed: 0 });
+      const result = { reveal: [], typewriter: [], plain: [] };
+      for (let r = 0; r < 7; r++) {
+        result.plain.push(timePlain());
+        result.reveal.push(await timeReveal());
+        if (text.textContent.length !== content.length) throw new Error('the reveal lost text');
+      }
+      // The full per-character path, as when a scene listens to every character.
+      Revealer.Register('OnTextCharPlace', () => {});
+      for (let r = 0; r < 3; r++) result.typewriter.push(await timeReveal());
+      return result;
+    },
+    { content: longNode, wordList: words },
+  );
 
   const revealMs = median(runs.reveal);
   const plainMs = median(runs.plain);
@@ -140,8 +151,10 @@ try {
   const plainPerThousand = (plainMs / words.length) * 1000;
   console.log(`reveal at zero delay: ${words.length} words in ${revealMs.toFixed(1)} ms`);
   console.log(`plain append (anchor): ${words.length} words in ${plainMs.toFixed(1)} ms`);
-  console.log(`with a per-character listener: ${words.length} words in ${typewriterMs.toFixed(1)} ms` +
-    ` (${((typewriterMs / words.length) * 1000).toFixed(2)} ms per 1,000 words)`);
+  console.log(
+    `with a per-character listener: ${words.length} words in ${typewriterMs.toFixed(1)} ms` +
+      ` (${((typewriterMs / words.length) * 1000).toFixed(2)} ms per 1,000 words)`,
+  );
   console.log(
     `${perThousandNodes.toFixed(2)} ms per 1,000 nodes; ${perThousandWords.toFixed(2)} ms per 1,000 words; ` +
       `ratio ${(perThousandWords / plainPerThousand).toFixed(2)} vs plain DOM append`,

@@ -28,8 +28,7 @@ try {
   // rasterised when it is read back), less the cost of an empty round trip.
   const cdp = await tab.context().newCDPSession(tab);
   await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
-  const threadTime = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value * 1000;
+  const threadTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value * 1000;
   const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
   async function cpuPerCall(expression, calls) {
     const times = [];
@@ -85,8 +84,7 @@ try {
     });
     results[count] = { cpu: median(cpu), wall: median(wall) };
     console.log(
-      `${count} particles: median frame ${results[count].cpu.toFixed(2)} ms of CPU ` +
-        `(wall clock ${results[count].wall.toFixed(2)} ms)`,
+      `${count} particles: median frame ${results[count].cpu.toFixed(2)} ms of CPU ` + `(wall clock ${results[count].wall.toFixed(2)} ms)`,
     );
   }
 
@@ -136,9 +134,7 @@ try {
       .join(' ')}`,
   );
   const figure = results[5000].cpu;
-  console.log(
-    `5000 particles: ${figure.toFixed(2)} ms median frame (CPU); ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`,
-  );
+  console.log(`5000 particles: ${figure.toFixed(2)} ms median frame (CPU); ratio ${(figure / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`);
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });

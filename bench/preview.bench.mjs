@@ -14,7 +14,9 @@ import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { startHostSession } from '../e2e/support/webdriver.mjs';
 
 if (!process.env.DISPLAY) {
-  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', process.execPath, ...process.argv.slice(1)], { stdio: 'inherit' });
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', process.execPath, ...process.argv.slice(1)], {
+    stdio: 'inherit',
+  });
   process.exit(run.status ?? 1);
 }
 
@@ -25,8 +27,10 @@ const median = (values) => {
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const walk = (dir) => readdirSync(dir, { withFileTypes: true })
-  .flatMap((entry) => (entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)]));
+const walk = (dir) =>
+  readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)],
+  );
 const folderSize = (dir) => walk(dir).reduce((sum, file) => sum + statSync(file).size, 0);
 
 // The blank template, given the preview fixture's scene as its start scene.
@@ -49,7 +53,11 @@ const candidates = ['e2e/fixtures/projects', 'templates']
 const largest = [...candidates, 'e2e/fixtures/preview'].sort((a, b) => folderSize(b) - folderSize(a))[0];
 const projects = [
   { label: 'blank template', name: 'Blank Template', folder: blank },
-  { label: `largest project (${relative('.', largest)}, ${(folderSize(largest) / 1024).toFixed(0)} KB)`, name: 'Largest Project', folder: largest },
+  {
+    label: `largest project (${relative('.', largest)}, ${(folderSize(largest) / 1024).toFixed(0)} KB)`,
+    name: 'Largest Project',
+    folder: largest,
+  },
 ];
 
 // The editor's step marks as epoch milliseconds, in the order they happened.
@@ -58,29 +66,42 @@ const marksScript = `return performance.getEntriesByType('mark').filter((m) => m
 
 // ── browser ──
 async function browserRuns() {
-  const server = await preview({ configFile: 'editor/vite.config.ts', logLevel: 'silent', preview: { host: '127.0.0.1', port: 0, open: false } });
+  const server = await preview({
+    configFile: 'editor/vite.config.ts',
+    logLevel: 'silent',
+    preview: { host: '127.0.0.1', port: 0, open: false },
+  });
   const url = server.resolvedUrls.local[0];
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: chromiumFlags, viewport: { width: 1280, height: 800 } });
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    args: chromiumFlags,
+    viewport: { width: 1280, height: 800 },
+  });
   const results = {};
   try {
     const page = await context.newPage();
     await page.goto(url);
     await page.getByRole('tab', { name: 'My Projects' }).waitFor();
     for (const project of projects) {
-      const files = Object.fromEntries(walk(project.folder).map((file) => [relative(project.folder, file), readFileSync(file).toString('base64')]));
-      await page.evaluate(async ({ name, files }) => {
-        const projectsDir = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects', { create: true });
-        const root = await projectsDir.getDirectoryHandle(name, { create: true });
-        for (const [path, base64] of Object.entries(files)) {
-          const parts = path.split('/');
-          let dir = root;
-          for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
-          const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
-          await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-          await writable.close();
-        }
-      }, { name: project.name, files });
+      const files = Object.fromEntries(
+        walk(project.folder).map((file) => [relative(project.folder, file), readFileSync(file).toString('base64')]),
+      );
+      await page.evaluate(
+        async ({ name, files }) => {
+          const projectsDir = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects', { create: true });
+          const root = await projectsDir.getDirectoryHandle(name, { create: true });
+          for (const [path, base64] of Object.entries(files)) {
+            const parts = path.split('/');
+            let dir = root;
+            for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+            const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+            await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+            await writable.close();
+          }
+        },
+        { name: project.name, files },
+      );
       await page.reload();
       await page.locator(`[data-project="${project.name}"]`).getByRole('button').first().click();
       const play = page.getByRole('button', { name: 'Play in editor' });
@@ -90,10 +111,16 @@ async function browserRuns() {
         const popup = page.waitForEvent('popup');
         await play.click();
         const game = await popup;
-        const painted = await (await game.waitForFunction(() => {
-          const paint = performance.getEntriesByName('first-paint')[0];
-          return paint && performance.timeOrigin + paint.startTime;
-        }, null, { timeout: 60_000, polling: 50 })).jsonValue();
+        const painted = await (
+          await game.waitForFunction(
+            () => {
+              const paint = performance.getEntriesByName('first-paint')[0];
+              return paint && performance.timeOrigin + paint.startTime;
+            },
+            null,
+            { timeout: 60_000, polling: 50 },
+          )
+        ).jsonValue();
         const marks = await page.evaluate(new Function(marksScript));
         runs.push([...marks, ['painted', painted]]);
         await game.close();
@@ -120,7 +147,11 @@ function windowPixel(id) {
   const [, w, h] = /Geometry: (\d+)x(\d+)/.exec(geometry) ?? [];
   const cx = Number(x) + (Number(w) >> 1);
   const cy = Number(y) + (Number(h) >> 1);
-  return execFileSync('import', ['-window', 'root', '-crop', `1x1+${cx}+${cy}`, '-depth', '8', 'txt:-']).toString().split('\n')[1] ?? '';
+  return (
+    execFileSync('import', ['-window', 'root', '-crop', `1x1+${cx}+${cy}`, '-depth', '8', 'txt:-'])
+      .toString()
+      .split('\n')[1] ?? ''
+  );
 }
 
 async function desktopRuns() {
@@ -150,7 +181,11 @@ async function desktopRuns() {
         // The first frame: the window's middle leaves the blank web view's white.
         let painted = null;
         for (const end = Date.now() + 20_000; Date.now() < end && painted === null;) {
-          const ids = spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).stdout.toString().trim().split('\n').filter(Boolean);
+          const ids = spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])
+            .stdout.toString()
+            .trim()
+            .split('\n')
+            .filter(Boolean);
           const pixel = ids.length ? windowPixel(ids.at(-1)) : '';
           if (pixel && !/#(FFFFFF|F6F5F4)/i.test(pixel)) painted = Date.now();
           else await new Promise((done) => setTimeout(done, 20));
@@ -176,8 +211,10 @@ function report(where, results) {
       const from = runs[0][i][0];
       return `${from}->${name} ${median(runs.map((run) => run[i + 1][1] - run[i][1])).toFixed(0)}`;
     });
-    console.log(`${where}, ${label}: click -> first frame ${total.toFixed(0)} ms (${steps.join(', ')}); ` +
-      `runs ${runs.map((run) => (run.at(-1)[1] - run[0][1]).toFixed(0)).join(', ')}`);
+    console.log(
+      `${where}, ${label}: click -> first frame ${total.toFixed(0)} ms (${steps.join(', ')}); ` +
+        `runs ${runs.map((run) => (run.at(-1)[1] - run[0][1]).toFixed(0)).join(', ')}`,
+    );
   }
   return totals;
 }
@@ -186,8 +223,10 @@ try {
   const browser = report('browser', await browserRuns());
   const desktop = report('desktop', await desktopRuns());
   const worst = Math.max(...browser, ...desktop);
-  console.log(`Play -> first frame: browser ${browser.map((t) => t.toFixed(0)).join('/')} ms, desktop ${desktop.map((t) => t.toFixed(0)).join('/')} ms ` +
-    `(blank/largest); ratio ${(worst / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms budget`);
+  console.log(
+    `Play -> first frame: browser ${browser.map((t) => t.toFixed(0)).join('/')} ms, desktop ${desktop.map((t) => t.toFixed(0)).join('/')} ms ` +
+      `(blank/largest); ratio ${(worst / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms budget`,
+  );
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

@@ -49,7 +49,9 @@ try {
   for (let run = 0; run < RUNS; run++) {
     const page = await context.newPage();
     await page.goto(server.url);
-    const handle = await page.waitForFunction(() => window.fixtureEvents?.find(([name]) => name === 'title.onEnter')?.[1], null, { timeout: 10_000 });
+    const handle = await page.waitForFunction(() => window.fixtureEvents?.find(([name]) => name === 'title.onEnter')?.[1], null, {
+      timeout: 10_000,
+    });
     enterTimes.push(await handle.jsonValue());
     scriptsDone.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd));
     await page.close();
@@ -70,7 +72,9 @@ console.log(`runs: ${enterTimes.map((t) => t.toFixed(1)).join(', ')} ms to onEnt
 console.log(`scripts run and first switch started (DOMContentLoaded): median ${median(scriptsDone).toFixed(1)} ms`);
 console.log(`navigation -> start scene onEnter: median ${enter.toFixed(1)} ms, of which ${BOOT_FADE_MS} ms boot fade`);
 console.log(`after the scripts have loaded, less the fade: median ${ownWork.toFixed(1)} ms`);
-console.log(`runtime files gzip -9: ${kb(rawBytes)} KB as written, ${kb(minifiedBytes)} KB minified (${runtimeFiles.length} files, no Revealer/3D/Spine)`);
+console.log(
+  `runtime files gzip -9: ${kb(rawBytes)} KB as written, ${kb(minifiedBytes)} KB minified (${runtimeFiles.length} files, no Revealer/3D/Spine)`,
+);
 console.log(
   `first scene ${runtimeShare.toFixed(1)} ms beyond the ${BOOT_FADE_MS} ms boot fade, runtime ${kb(minifiedBytes)} KB gzip minified; ` +
     `ratio ${(runtimeShare / TIME_BUDGET_MS).toFixed(2)} vs ${TIME_BUDGET_MS} ms budget, ${(minifiedBytes / 1024 / SIZE_BUDGET_KB).toFixed(2)} vs ${SIZE_BUDGET_KB} KB budget`,

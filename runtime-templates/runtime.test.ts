@@ -25,7 +25,9 @@ describe('the legacy node viewer', () => {
       ],
     };
     const view = openViewer(JSON.stringify(nodes));
-    expect(view.innerHTML).toBe('Hello <span class="rv-style rv-b">brave</span> one<br><a class="rv-link" data-link="cave" href="#">Enter</a>');
+    expect(view.innerHTML).toBe(
+      'Hello <span class="rv-style rv-b">brave</span> one<br><a class="rv-link" data-link="cave" href="#">Enter</a>',
+    );
     view.querySelector('a')!.click();
     // Only the viewer's own elements come out: a bare tag pair is a style, anything else stays text.
     expect(view.innerHTML).toBe('Dark <span class="rv-style rv-script">x</span> &lt;img src=x onerror=alert(1)&gt;');

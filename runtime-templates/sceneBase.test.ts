@@ -99,7 +99,8 @@ describe('node helpers', () => {
     particles.className = 'scene-par-1';
     particles.dataset.particles = 'true';
     const scene = await mountWith({ plain, state, animator, particles });
-    const has = (element: object, names: string[]) => names.filter((name) => typeof (element as Record<string, unknown>)[name] === 'function');
+    const has = (element: object, names: string[]) =>
+      names.filter((name) => typeof (element as Record<string, unknown>)[name] === 'function');
     expect(has(scene.dom.root, ['hide', 'setState'])).toEqual(['hide']);
     expect(has(plain, ['hide', 'setState'])).toEqual(['hide']);
     expect(has(state, ['setState', 'play', 'burst'])).toEqual(['setState']);
@@ -127,7 +128,11 @@ describe('node helpers', () => {
 
 describe('animators', () => {
   it('switch one playing class by clip name or id, and stop', async () => {
-    const animator = node('scene-ani-1', { animator: 'true', animatorClips: '{"Intro": "ancl-1", "Loop": "ancl-2"}', animatorDefaultClip: 'ancl-1' });
+    const animator = node('scene-ani-1', {
+      animator: 'true',
+      animatorClips: '{"Intro": "ancl-1", "Loop": "ancl-2"}',
+      animatorDefaultClip: 'ancl-1',
+    });
     await mountWith({ animator });
     animator.play();
     expect(animator.className).toBe('scene-ani-1 scene-ani-1--playing-ancl-1');

@@ -45,7 +45,12 @@ describe('Store', () => {
     rt.Store.Set('fresh', 3);
     rt.Store.Unregister('gold', first);
     rt.Store.Set('gold', 13);
-    expect(calls).toEqual([['first', 12, 10], ['second', 12, 10], ['fresh', 3, 2], ['second', 13, 12]]);
+    expect(calls).toEqual([
+      ['first', 12, 10],
+      ['second', 12, 10],
+      ['fresh', 3, 2],
+      ['second', 13, 12],
+    ]);
     expect(console.log).toHaveBeenCalledWith(expect.anything(), 'Store set:', 'gold', '=', 12);
   });
 

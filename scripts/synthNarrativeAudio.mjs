@@ -51,17 +51,41 @@ function harbourLoop() {
   const out = new Float64Array(Math.round(bars * 4 * beat * RATE));
   // Chord roots and colours for each bar: Dm9, Fmaj7, Cadd9, Gsus, Dm9, Bbmaj7, Fmaj7, Asus.
   const chords = [
-    [50, 57, 60, 64], [53, 57, 60, 64], [48, 55, 62, 64], [55, 60, 62, 67],
-    [50, 57, 60, 64], [46, 53, 57, 62], [53, 57, 60, 64], [45, 52, 57, 62],
+    [50, 57, 60, 64],
+    [53, 57, 60, 64],
+    [48, 55, 62, 64],
+    [55, 60, 62, 67],
+    [50, 57, 60, 64],
+    [46, 53, 57, 62],
+    [53, 57, 60, 64],
+    [45, 52, 57, 62],
   ];
   chords.forEach((chord, bar) => {
     const at = bar * 4 * beat;
     for (const note of chord) {
-      addNote(out, { start: at, length: 4 * beat + 1.2, freq: midi(note), gain: 0.05, attack: 0.6, decay: 0.45, partials: [1, 0.25, 0.08], wrap: true });
+      addNote(out, {
+        start: at,
+        length: 4 * beat + 1.2,
+        freq: midi(note),
+        gain: 0.05,
+        attack: 0.6,
+        decay: 0.45,
+        partials: [1, 0.25, 0.08],
+        wrap: true,
+      });
     }
     const pattern = [0, 2, 3, 1, 2, 3, 1, 2];
     pattern.forEach((step, i) => {
-      addNote(out, { start: at + i * (beat / 2), length: 1.6, freq: midi(chord[step] + 12), gain: 0.09, attack: 0.004, decay: 3.2, partials: [1, 0.4, 0.15, 0.05], wrap: true });
+      addNote(out, {
+        start: at + i * (beat / 2),
+        length: 1.6,
+        freq: midi(chord[step] + 12),
+        gain: 0.09,
+        attack: 0.004,
+        decay: 3.2,
+        partials: [1, 0.4, 0.15, 0.05],
+        wrap: true,
+      });
     });
   });
   echo(out, beat * 0.75, 0.32, 3);
@@ -86,7 +110,11 @@ function chime() {
 }
 
 const audio = 'templates/basic_narrative/assets/audio';
-for (const [folder, name, samples] of [['music', 'harbour_lullaby', harbourLoop()], ['sfx', 'bell', bell()], ['sfx', 'chime', chime()]]) {
+for (const [folder, name, samples] of [
+  ['music', 'harbour_lullaby', harbourLoop()],
+  ['sfx', 'bell', bell()],
+  ['sfx', 'chime', chime()],
+]) {
   mkdirSync(join(audio, folder), { recursive: true });
   const wav = join(audio, folder, `${name}.wav`);
   writeFileSync(wav, wavBytes(samples, RATE));

@@ -38,7 +38,8 @@ function bell(out, at, midi, gain, decay) {
     const t = i / RATE;
     const env = Math.min(1, t / 0.004) * Math.exp(-t / decay);
     if (env < 1e-4 && t > 0.01) break;
-    out[start + i] += gain * env * (Math.sin(2 * Math.PI * f * t) + 0.3 * Math.sin(2 * Math.PI * 2 * f * t) + 0.08 * Math.sin(2 * Math.PI * 3 * f * t));
+    out[start + i] +=
+      gain * env * (Math.sin(2 * Math.PI * f * t) + 0.3 * Math.sin(2 * Math.PI * 2 * f * t) + 0.08 * Math.sin(2 * Math.PI * 3 * f * t));
   }
 }
 
@@ -51,7 +52,8 @@ function pad(out, from, to, midi, gain) {
     const t = (i - a) / RATE;
     const left = (b - i) / RATE;
     const env = Math.min(1, t / 0.8, left / 0.8);
-    out[i] += gain * env * (Math.sin(2 * Math.PI * f * t) + 0.5 * Math.sin(2 * Math.PI * f * 1.003 * t) + 0.2 * Math.sin(2 * Math.PI * f * 2 * t));
+    out[i] +=
+      gain * env * (Math.sin(2 * Math.PI * f * t) + 0.5 * Math.sin(2 * Math.PI * f * 1.003 * t) + 0.2 * Math.sin(2 * Math.PI * f * 2 * t));
   }
 }
 
@@ -74,7 +76,12 @@ function chime() {
 /** Sixteen bars of a quiet evening loop: pad chords under a slow bell arpeggio. */
 function eveningTheme() {
   const beat = 0.6;
-  const chords = [[57, 60, 64], [53, 57, 60], [48, 52, 55], [55, 59, 62]];
+  const chords = [
+    [57, 60, 64],
+    [53, 57, 60],
+    [48, 52, 55],
+    [55, 59, 62],
+  ];
   const bar = beat * 4;
   const out = new Float64Array(Math.round(bar * chords.length * 2 * RATE));
   for (let round = 0; round < 2; round++) {
@@ -107,7 +114,8 @@ function nightAir() {
     const start = Math.round(at * RATE);
     for (let i = 0; i < 0.06 * RATE; i++) {
       const t = i / RATE;
-      out[start + i] += 0.05 * Math.sin(Math.PI * (t / 0.06)) * Math.sin(2 * Math.PI * 4200 * t) * (0.5 + 0.5 * Math.sin(2 * Math.PI * 90 * t));
+      out[start + i] +=
+        0.05 * Math.sin(Math.PI * (t / 0.06)) * Math.sin(2 * Math.PI * 4200 * t) * (0.5 + 0.5 * Math.sin(2 * Math.PI * 90 * t));
     }
   }
   const edge = Math.round(0.3 * RATE);

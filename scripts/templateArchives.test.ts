@@ -20,7 +20,11 @@ describe('project template archives', () => {
     const files = await readProjectArchive(await zipTemplate('templates/blank'));
     const text = (path: string) => new TextDecoder().decode(files.find((file) => file.path.join('/') === path)!.bytes);
     expect(files.map((file) => file.path.join('/')).sort()).toEqual([
-      'assets/chapters/first_chapter.oxcp', 'file-metas.json', 'project.json', 'styles.json', 'styles.oxsc',
+      'assets/chapters/first_chapter.oxcp',
+      'file-metas.json',
+      'project.json',
+      'styles.json',
+      'styles.oxsc',
     ]);
     const settings = JSON.parse(text('project.json'));
     expect(settings).toMatchObject({ name: 'Blank Project', 'build.includeOstrelSplashScreen': true, 'display.width': 1280 });
@@ -58,7 +62,9 @@ describe('built-in splash pack archives', () => {
       expect([...archives.keys()]).toEqual(['templates/blank.zip', 'splash/tiny.zip']);
       const pack = await readSplashPack(await zipTemplate(archives.get('splash/tiny.zip')!), 'tiny');
       expect(pack?.scene).toEqual({ originalName: 'Tiny Splash.oxsc', text: '{"root":{}}' });
-      expect(pack?.files.map((file) => [file.name, file.relativePath, file.kind])).toEqual([['logo_mark.svg', 'images/logo_mark.svg', 'image']]);
+      expect(pack?.files.map((file) => [file.name, file.relativePath, file.kind])).toEqual([
+        ['logo_mark.svg', 'images/logo_mark.svg', 'image'],
+      ]);
     } finally {
       rmSync(root, { recursive: true, force: true });
     }

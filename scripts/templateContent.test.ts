@@ -17,13 +17,19 @@ import { keyFromPath } from '../editor/src/scene/document/sceneKey';
 import { templateFolders } from './templateArchives';
 
 const filesBelow = (root: string, folder = ''): string[] =>
-  readdirSync(join(root, folder)).sort().flatMap((name) => {
-    const path = folder ? `${folder}/${name}` : name;
-    return statSync(join(root, path)).isDirectory() ? filesBelow(root, path) : [path];
-  });
+  readdirSync(join(root, folder))
+    .sort()
+    .flatMap((name) => {
+      const path = folder ? `${folder}/${name}` : name;
+      return statSync(join(root, path)).isDirectory() ? filesBelow(root, path) : [path];
+    });
 const readJson = (path: string) => JSON.parse(readFileSync(path, 'utf8'));
 const extensionOf = (path: string) => /\.([^./]+)$/.exec(path)?.[1]?.toLowerCase() ?? '';
-const baseName = (path: string) => path.split('/').pop()!.replace(/\.[^.]*$/, '');
+const baseName = (path: string) =>
+  path
+    .split('/')
+    .pop()!
+    .replace(/\.[^.]*$/, '');
 
 /** Every asset path a scene names, with the node that names it: the root's files and every node's file fields. */
 function scenePaths(root: RootNode): { node: string; path: string }[] {
@@ -48,7 +54,8 @@ function handlerNames(root: SceneNode): string[] {
     const props = node.props as Record<string, unknown>;
     for (const entry of Array.isArray(node.props.events) ? node.props.events : []) add(entry.handler);
     for (const field of activeFields(node)) if (field.kind === 'handler') add(props[field.key]);
-    if (node.type === 'animator') for (const clip of node.props.animatedProperties?.clips ?? []) for (const marker of clip.events ?? []) add(marker.handler);
+    if (node.type === 'animator')
+      for (const clip of node.props.animatedProperties?.clips ?? []) for (const marker of clip.events ?? []) add(marker.handler);
   });
   return names;
 }
@@ -74,9 +81,12 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
   const entries: { path: string; type: string; copyToBuild: boolean; props: Record<string, unknown> }[] = Object.values(registry.assets);
   const assetFiles = filesBelow(folder).filter((path) => path.startsWith('assets/'));
   const styles: { key: string; font?: string }[] = readJson(join(folder, 'styles.json'));
-  const scenes = entries.filter((entry) => entry.type === 'scene').map((entry) => ({
-    ...entry, doc: loadSceneText(readFileSync(join(folder, entry.path), 'utf8')),
-  }));
+  const scenes = entries
+    .filter((entry) => entry.type === 'scene')
+    .map((entry) => ({
+      ...entry,
+      doc: loadSceneText(readFileSync(join(folder, entry.path), 'utf8')),
+    }));
   const shipped = new Set(entries.filter((entry) => entry.copyToBuild).map((entry) => entry.path));
   const fontFamilies = new Set(entries.filter((entry) => entry.type === 'font').map((entry) => entry.props.fontFamily));
 
@@ -84,7 +94,11 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
     expect(registry.version).toBe(1);
     expect(entries.map((entry) => entry.path).sort()).toEqual(assetFiles);
     for (const entry of entries) {
-      expect({ path: entry.path, ...assetTypeFor(extensionOf(entry.path)) }).toEqual({ path: entry.path, type: entry.type, copyToBuild: entry.copyToBuild });
+      expect({ path: entry.path, ...assetTypeFor(extensionOf(entry.path)) }).toEqual({
+        path: entry.path,
+        type: entry.type,
+        copyToBuild: entry.copyToBuild,
+      });
       if (entry.type === 'font') expect(entry.props, entry.path).toEqual({ fontFamily: baseName(entry.path) });
       if (entry.type === 'character') {
         const character = readJson(join(folder, entry.path));
@@ -103,8 +117,10 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
       compiles(root, keyFromPath(scene.path), styles);
       for (const { node, path } of scenePaths(root)) expect(shipped.has(path), `${scene.path} ${node}: ${path}`).toBe(true);
       walkNodes(root, (node) => {
-        if (node.type === 'button' && node.props.action === 'changeScene') expect(keys, `${scene.path} ${node.id}`).toContain(node.props.actionTarget);
-        if (node.type === 'text' && node.props.fontFamily) expect(fontFamilies, `${scene.path} ${node.id}`).toContain(node.props.fontFamily);
+        if (node.type === 'button' && node.props.action === 'changeScene')
+          expect(keys, `${scene.path} ${node.id}`).toContain(node.props.actionTarget);
+        if (node.type === 'text' && node.props.fontFamily)
+          expect(fontFamilies, `${scene.path} ${node.id}`).toContain(node.props.fontFamily);
         // The editor refits instances to their scene on every load; the stored size is what the game shows.
         const instanced = node.type === 'scene' && scenes.find((candidate) => candidate.path === node.props.scenePath);
         if (instanced) {
@@ -119,28 +135,41 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
     for (const style of styles) if (style.font) expect(fontFamilies, `style ${style.key}`).toContain(style.font);
   });
 
-  it('keeps each chapter\'s link lists in step with its text, and names only characters and variants it has', () => {
-    const characters = new Map(entries.filter((entry) => entry.type === 'character').map((entry) => {
-      const character = readJson(join(folder, entry.path));
-      return [character.key, character];
-    }));
+  it("keeps each chapter's link lists in step with its text, and names only characters and variants it has", () => {
+    const characters = new Map(
+      entries
+        .filter((entry) => entry.type === 'character')
+        .map((entry) => {
+          const character = readJson(join(folder, entry.path));
+          return [character.key, character];
+        }),
+    );
     for (const entry of entries.filter((candidate) => candidate.type === 'chapter')) {
       const chapter = readJson(join(folder, entry.path));
-      expect(chapter.nodes.filter((node: { isStartNode?: boolean }) => node.isStartNode), entry.path).toHaveLength(1);
+      expect(
+        chapter.nodes.filter((node: { isStartNode?: boolean }) => node.isStartNode),
+        entry.path,
+      ).toHaveLength(1);
       const ids = new Set(chapter.nodes.map((node: { id: string }) => node.id));
       for (const node of chapter.nodes) {
         const referenced = scanLinks(node.content);
         expect({ id: node.id, connections: node.connections, brokenLinks: node.brokenLinks }).toEqual({
-          id: node.id, connections: referenced.filter((target) => ids.has(target)), brokenLinks: [],
+          id: node.id,
+          connections: referenced.filter((target) => ids.has(target)),
+          brokenLinks: [],
         });
-        for (const [, key, variant] of String(node.content).matchAll(/\[SetCharacter\(\s*([^,)\s]+)\s*(?:,\s*variant\s*=\s*([^)\s]+))?\s*\)\]/g)) {
+        for (const [, key, variant] of String(node.content).matchAll(
+          /\[SetCharacter\(\s*([^,)\s]+)\s*(?:,\s*variant\s*=\s*([^)\s]+))?\s*\)\]/g,
+        )) {
           expect(characters.has(key), `${entry.path} ${node.id}: character ${key}`).toBe(true);
           if (variant) expect(Object.keys(characters.get(key).variants), `${entry.path} ${node.id}`).toContain(variant);
         }
       }
     }
     for (const [key, character] of characters) {
-      for (const picture of [character.image, ...Object.values<{ image?: string }>(character.variants ?? {}).map((v) => v.image)].filter(Boolean)) {
+      for (const picture of [character.image, ...Object.values<{ image?: string }>(character.variants ?? {}).map((v) => v.image)].filter(
+        Boolean,
+      )) {
         expect(shipped.has(picture), `character ${key}: ${picture}`).toBe(true);
       }
     }
@@ -149,17 +178,21 @@ describe.each(templateFolders('templates'))('the "%s" project template', (id) =>
     const keysOf = (type: string) => new Set(entries.filter((entry) => entry.type === type).map((entry) => keyFromPath(entry.path)));
     const known = { scene: keysOf('scene'), audio: keysOf('audio'), chapter: keysOf('chapter') };
     const variables = existsSync(join(folder, 'variables.json')) ? readJson(join(folder, 'variables.json')) : {};
-    const missing = (kind: keyof typeof known, names: string[]) => names.filter((name) => !known[kind].has(name)).map((name) => `${kind} ${name}`);
+    const missing = (kind: keyof typeof known, names: string[]) =>
+      names.filter((name) => !known[kind].has(name)).map((name) => `${kind} ${name}`);
 
     // String literals a scene script hands to the runtime by name.
     for (const scene of scenes) {
       const script = scene.doc.root.props.script ?? '';
       const named = (pattern: RegExp) => Array.from(script.matchAll(pattern), (match: RegExpMatchArray) => match[1] ?? match[2]!);
-      expect([
-        ...missing('scene', named(/SceneManager\.(?:SwitchScene|LoadScene|AttachScene)\(\s*"([^"]+)"/g)),
-        ...missing('audio', named(/AudioManager\.Play(?:SFX|Music|Ambient|Voice)\(\s*"([^"]+)"/g)),
-        ...missing('chapter', named(/Assets\.LoadFile\(\s*"([^"]+)",\s*"chapter"|Revealer\.StartRevealChapter(?:ByID)?\(\s*"([^"]+)"/g)),
-      ], scene.path).toEqual([]);
+      expect(
+        [
+          ...missing('scene', named(/SceneManager\.(?:SwitchScene|LoadScene|AttachScene)\(\s*"([^"]+)"/g)),
+          ...missing('audio', named(/AudioManager\.Play(?:SFX|Music|Ambient|Voice)\(\s*"([^"]+)"/g)),
+          ...missing('chapter', named(/Assets\.LoadFile\(\s*"([^"]+)",\s*"chapter"|Revealer\.StartRevealChapter(?:ByID)?\(\s*"([^"]+)"/g)),
+        ],
+        scene.path,
+      ).toEqual([]);
     }
 
     // Each node read as the game reads it, against the story variables: an undeclared name or a
@@ -199,7 +232,11 @@ describe('the built-in "ostrel" splash pack', () => {
     expect([doc.root.w, doc.root.h, doc.root.props.bgColor]).toEqual([1280, 720, '#0c0c0e']);
     compiles(doc.root, 'ostrel_splash', []);
     // The build copies the pack's files to "assets/" followed by their path inside the pack.
-    for (const { node, path } of scenePaths(doc.root)) expect(files.map((file) => `assets/${file}`), node).toContain(path);
+    for (const { node, path } of scenePaths(doc.root))
+      expect(
+        files.map((file) => `assets/${file}`),
+        node,
+      ).toContain(path);
     const fonts = new Set(files.filter((path) => assetTypeFor(extensionOf(path)).type === 'font').map(baseName));
     for (const node of nodes.filter((candidate) => candidate.type === 'text')) expect(fonts).toContain(node.props.fontFamily);
     expect(files).toEqual(expect.arrayContaining(['ostrel_splash/fonts/Astloch-700.woff2', 'ostrel_splash/fonts/OFL.txt']));
@@ -208,7 +245,9 @@ describe('the built-in "ostrel" splash pack', () => {
   it('shows four tinted copies of the mark and the product name, animated by one clip that ends the scene', () => {
     const marks = nodes.filter((node) => node.type === 'image').map((node) => node.props.src);
     expect(new Set(marks).size).toBe(4);
-    const tints = marks.map((path) => /<rect[^>]*fill="(#[0-9a-f]{6})"/.exec(readFileSync(join(folder, String(path).replace(/^assets\//, '')), 'utf8'))?.[1]);
+    const tints = marks.map(
+      (path) => /<rect[^>]*fill="(#[0-9a-f]{6})"/.exec(readFileSync(join(folder, String(path).replace(/^assets\//, '')), 'utf8'))?.[1],
+    );
     expect(new Set(tints).size).toBe(4);
     expect(nodes.filter((node) => node.type === 'text').map((node) => node.props.content)).toEqual(['Project Ostrel']);
     const animators = nodes.filter((node) => node.type === 'animator');
@@ -224,8 +263,18 @@ describe('the built-in "ostrel" splash pack', () => {
     const credits = readJson(join(folder, 'credits.oxcd'));
     const types = Object.fromEntries(Object.entries(credits).map(([key, value]) => [key, Array.isArray(value) ? 'array' : typeof value]));
     expect(types).toEqual({
-      version: 'number', name: 'string', author: 'string', packVersion: 'string', license: 'string', description: 'string',
-      website: 'string', contactEmail: 'string', tags: 'array', credits: 'string', generativeAIUsed: 'boolean', created: 'number',
+      version: 'number',
+      name: 'string',
+      author: 'string',
+      packVersion: 'string',
+      license: 'string',
+      description: 'string',
+      website: 'string',
+      contactEmail: 'string',
+      tags: 'array',
+      credits: 'string',
+      generativeAIUsed: 'boolean',
+      created: 'number',
     });
     expect(credits.credits).toContain('Astloch');
   });

@@ -54,7 +54,9 @@ describe('the Basic Template, built and played in Chromium', () => {
     await game.overlayIdle();
     expect(await page.locator('.scene-title').textContent()).toBe('Lantern Square');
     expect(await page.locator('.scene-version_text').textContent()).toBe('Version 1.0.0');
-    expect(await page.evaluate(() => document.fonts.check('700 40px "Lora-700"') && document.fonts.check('600 20px "Outfit-600"'))).toBe(true);
+    expect(await page.evaluate(() => document.fonts.check('700 40px "Lora-700"') && document.fonts.check('600 20px "Outfit-600"'))).toBe(
+      true,
+    );
     await page.screenshot({ path: join(screenshotDir, 'basic_template-first-scene.png') });
   });
 
@@ -63,7 +65,10 @@ describe('the Basic Template, built and played in Chromium', () => {
     const panel = page.locator('.scene-settings');
     await panel.locator('.scene-vol_music').waitFor({ state: 'visible' });
     // Moving a slider sets its bus at once; letting go saves the volumes.
-    for (const [slider, percent] of [['vol_music', '40'], ['vol_sfx', '25']] as const) {
+    for (const [slider, percent] of [
+      ['vol_music', '40'],
+      ['vol_sfx', '25'],
+    ] as const) {
       await panel.locator(`.scene-${slider}`).evaluate((input: HTMLInputElement, value) => {
         input.value = value;
         input.dispatchEvent(new Event('input'));
@@ -72,7 +77,9 @@ describe('the Basic Template, built and played in Chromium', () => {
     }
     expect(await panel.locator('.scene-vol_music_value').textContent()).toBe('40%');
     const volumes = await page.evaluate(() => ({
-      music: AudioManager.GetMusicVolume(), sfx: AudioManager.GetSfxVolume(), master: AudioManager.GetMasterVolume(),
+      music: AudioManager.GetMusicVolume(),
+      sfx: AudioManager.GetSfxVolume(),
+      master: AudioManager.GetMasterVolume(),
       saved: JSON.parse(localStorage.getItem('audioSettings')!),
     }));
     expect(volumes.music).toBeCloseTo(0.4);
@@ -97,8 +104,15 @@ describe('the Basic Template, built and played in Chromium', () => {
     expect(await page.locator('.scene-settings .scene-vol_music').inputValue()).toBe('40');
 
     // Each line shows the picture its SetCharacter asked for: a variant, or the default.
-    expect(await continueDialogue()).toEqual({ text: expect.stringMatching(/^Oh! A visitor\./), speaker: 'Lumen', portrait: `${pictures}/lumen_smile.svg` });
-    expect(await continueDialogue()).toMatchObject({ text: expect.stringMatching(/^This square is a Basic Template/), portrait: `${pictures}/lumen_neutral.svg` });
+    expect(await continueDialogue()).toEqual({
+      text: expect.stringMatching(/^Oh! A visitor\./),
+      speaker: 'Lumen',
+      portrait: `${pictures}/lumen_smile.svg`,
+    });
+    expect(await continueDialogue()).toMatchObject({
+      text: expect.stringMatching(/^This square is a Basic Template/),
+      portrait: `${pictures}/lumen_neutral.svg`,
+    });
 
     const choices = page.locator('.choice');
     await expect.poll(() => choices.allTextContents()).toEqual(['I came to see the lamps.', 'I want to write a story.']);

@@ -18,12 +18,21 @@ async function buildIntoFolder(minify: boolean, dir: string): Promise<void> {
   const files = fixtureProject({
     'build.minify': minify,
     'build.startScene': '2nd Act',
-    'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 0.2 }, { path: 'assets/scenes/Level-2.oxsc', autoAdvanceSeconds: 0.2 }],
+    'build.splashScreens': [
+      { builtin: 'ostrel', autoAdvanceSeconds: 0.2 },
+      { path: 'assets/scenes/Level-2.oxsc', autoAdvanceSeconds: 0.2 },
+    ],
   });
   files['assets/scenes/2nd Act.oxsc'] = scene('onMounted2() {},', [{ props: { content: 'Act two begins' } }]);
   files['assets/scenes/Level-2.oxsc'] = scene();
-  files['file-metas.json'] = registry(Object.keys(files).filter((path) => path.startsWith('assets/')), ['assets/notes.txt']);
-  const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources: await splashResources() }, pageTools);
+  files['file-metas.json'] = registry(
+    Object.keys(files).filter((path) => path.startsWith('assets/')),
+    ['assets/notes.txt'],
+  );
+  const result = await buildProject(
+    { targetId: 'html-basic', projectName: 'Demo', source: memorySource(files), resources: await splashResources() },
+    pageTools,
+  );
   if (!result.ok) throw new Error(result.error);
   const zip = await JSZip.loadAsync(await result.blob.arrayBuffer());
   for (const file of Object.values(zip.files)) {
@@ -104,11 +113,22 @@ describe('the build in Chromium, reading a folder handle', () => {
           await writable.close();
         }
         const logs: string[] = [];
-        const result = await buildProject({ targetId: 'html-basic', projectName: 'Demo', source: directorySource(root), ...options, onLog: (r) => logs.push(`${r.level}: ${r.message}`) }, pageTools);
+        const result = await buildProject(
+          {
+            targetId: 'html-basic',
+            projectName: 'Demo',
+            source: directorySource(root),
+            ...options,
+            onLog: (r) => logs.push(`${r.level}: ${r.message}`),
+          },
+          pageTools,
+        );
         if (!result.ok) return { error: result.error, logs };
         const zip = await JSZip.loadAsync(result.blob);
         return {
-          files: Object.keys(zip.files).filter((name) => !zip.files[name]!.dir).sort(),
+          files: Object.keys(zip.files)
+            .filter((name) => !zip.files[name]!.dir)
+            .sort(),
           logoBytes: (await zip.file('assets/images/ui/logo.png')!.async('uint8array')).length,
           main: await zip.file('main.js')!.async('string'),
           logs,
@@ -116,10 +136,14 @@ describe('the build in Chromium, reading a folder handle', () => {
       }, options);
       expect(outcome).not.toHaveProperty('error');
       const built = outcome as { files: string[]; logoBytes: number; main: string; logs: string[] };
-      expect(built.files).toEqual(expect.arrayContaining(['index.html', 'assets/scenes/main_menu.js', 'assets/images/ui/logo.png', 'store.js']));
+      expect(built.files).toEqual(
+        expect.arrayContaining(['index.html', 'assets/scenes/main_menu.js', 'assets/images/ui/logo.png', 'store.js']),
+      );
       expect(built.files).not.toContain('assets/audio/music/main_theme.mp3');
       expect(built.logoBytes).toBe(2000);
-      expect(built.logs.filter((line) => line.startsWith('warn'))).toEqual(['warn: Could not read assets/audio/music/Main Theme.mp3, skipping']);
+      expect(built.logs.filter((line) => line.startsWith('warn'))).toEqual([
+        'warn: Could not read assets/audio/music/Main Theme.mp3, skipping',
+      ]);
       expect(built.main.includes('Scales the stage')).toBe('previewMode' in options);
     } finally {
       await page.close();

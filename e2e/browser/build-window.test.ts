@@ -16,11 +16,12 @@ describe('the build window in Chromium', () => {
   const downloads = mkdtempSync(join(tmpdir(), 'ostrel-build-window-'));
 
   /** The project's settings as stored in origin-private storage. */
-  const storedSettings = () => page.evaluate(async () => {
-    const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-    const file = await (await (await projects.getDirectoryHandle('Lantern')).getFileHandle('project.json')).getFile();
-    return JSON.parse(await file.text()) as Record<string, unknown>;
-  });
+  const storedSettings = () =>
+    page.evaluate(async () => {
+      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      const file = await (await (await projects.getDirectoryHandle('Lantern')).getFileHandle('project.json')).getFile();
+      return JSON.parse(await file.text()) as Record<string, unknown>;
+    });
 
   beforeAll(async () => {
     await session.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(session.url).origin });
@@ -48,7 +49,7 @@ describe('the build window in Chromium', () => {
     expect(box.y + box.height).toBeLessThanOrEqual(panel.y);
   });
 
-  it('starts empty, on the web target, with the project\'s output settings', async () => {
+  it("starts empty, on the web target, with the project's output settings", async () => {
     await build.getByText('No log entries yet.').waitFor();
     expect(await build.getByLabel('Build Target').inputValue()).toBe('html-basic');
     expect(await build.getByRole('button', { name: 'Prod' }).getAttribute('aria-pressed')).toBe('true');
@@ -72,12 +73,13 @@ describe('the build window in Chromium', () => {
     expect(await storedSettings()).toMatchObject({ 'build.buildType': 'prod', 'build.minify': true });
   });
 
-  it('sets the start scene on the settings\' Build tab, builds, and downloads the game', async () => {
+  it("sets the start scene on the settings' Build tab, builds, and downloads the game", async () => {
     // A scene made the way the editor makes new files: through the project store.
     await page.evaluate(async () => {
       type ProjectStore = { createFile(folder: string[], name: string): Promise<void> };
       type Pinia = { _s: Map<string, ProjectStore> };
-      const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $pinia: Pinia } } } }).__vue_app__;
+      const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $pinia: Pinia } } } })
+        .__vue_app__;
       const project = app.config.globalProperties.$pinia._s.get('project')!;
       await project.createFile(['assets', 'scenes'], 'Main Menu.oxsc');
     });
@@ -104,9 +106,17 @@ describe('the build window in Chromium', () => {
     const archive = join(downloads, 'game.zip');
     await download.saveAs(archive);
     const zip = await JSZip.loadAsync(readFileSync(archive));
-    expect(Object.keys(zip.files)).toEqual(expect.arrayContaining([
-      'index.html', 'style.css', 'main.js', 'runtime.js', 'managers/sceneManager.js', 'assets/scenes/main_menu.js', 'meta.json',
-    ]));
+    expect(Object.keys(zip.files)).toEqual(
+      expect.arrayContaining([
+        'index.html',
+        'style.css',
+        'main.js',
+        'runtime.js',
+        'managers/sceneManager.js',
+        'assets/scenes/main_menu.js',
+        'meta.json',
+      ]),
+    );
     // Minify was switched off for this build: the scene file keeps its line breaks.
     expect((await zip.file('assets/scenes/main_menu.js')!.async('string')).split('\n').length).toBeGreaterThan(3);
   });

@@ -50,13 +50,17 @@ describe('games built by the command line, in Chromium', () => {
     page.on('console', (message) => {
       if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) problems.push(`console: ${message.text()}`);
     });
-    page.on('response', (response) => response.status() >= 400 && problems.push(`${response.status()} ${new URL(response.url()).pathname}`));
+    page.on(
+      'response',
+      (response) => response.status() >= 400 && problems.push(`${response.status()} ${new URL(response.url()).pathname}`),
+    );
   });
 
-  const waitForOverlayIdle = () => page.waitForFunction(() => {
-    const overlay = document.getElementById('fade-overlay')!;
-    return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
-  });
+  const waitForOverlayIdle = () =>
+    page.waitForFunction(() => {
+      const overlay = document.getElementById('fade-overlay')!;
+      return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
+    });
 
   it.each(variants)('$name: the start scene shows, a click moves to the second scene, nothing fails', async ({ name, mode }) => {
     expect(logs.get(name)).toContain(mode);
@@ -86,7 +90,9 @@ describe('games built by the command line, in Chromium', () => {
       expect(scene('dev')).toContain(text);
       expect(scene('prod')).not.toContain(text);
     }
-    expect(readFileSync(join(gamesDir, 'prod/assets/chapters/intro.oxcp'))).toEqual(readFileSync(join(fixture, 'assets/chapters/Intro.oxcp')));
+    expect(readFileSync(join(gamesDir, 'prod/assets/chapters/intro.oxcp'))).toEqual(
+      readFileSync(join(fixture, 'assets/chapters/Intro.oxcp')),
+    );
   });
 });
 

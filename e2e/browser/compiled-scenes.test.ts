@@ -51,7 +51,11 @@ describe('compiled scenes in Chromium', () => {
     const styles = await heading.evaluate((el) => {
       const box = el.getBoundingClientRect();
       const parent = el.parentElement!.getBoundingClientRect();
-      return { color: getComputedStyle(el).color, before: getComputedStyle(el, '::before').content, left: (box.left - parent.left) / (parent.width / 1280) };
+      return {
+        color: getComputedStyle(el).color,
+        before: getComputedStyle(el, '::before').content,
+        left: (box.left - parent.left) / (parent.width / 1280),
+      };
     });
     expect(styles).toEqual({ color: 'rgb(255, 204, 0)', before: '"\u201c"', left: 128 });
 

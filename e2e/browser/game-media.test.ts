@@ -19,8 +19,7 @@ function toneWav(seconds: number, rate = 8000): Buffer {
   wav.writeUInt16LE(16, 34);
   wav.write('data', 36);
   wav.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i++)
-    wav.writeInt16LE(Math.round(3000 * Math.sin((2 * Math.PI * 440 * i) / rate)), 44 + i * 2);
+  for (let i = 0; i < samples; i++) wav.writeInt16LE(Math.round(3000 * Math.sin((2 * Math.PI * 440 * i) / rate)), 44 + i * 2);
   return wav;
 }
 
@@ -37,9 +36,7 @@ describe('game media managers in Chromium', () => {
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
     const wav = toneWav(0.5);
-    await page.route('**/assets/audio/**/*.wav', (route) =>
-      route.fulfill({ body: wav, contentType: 'audio/wav' }),
-    );
+    await page.route('**/assets/audio/**/*.wav', (route) => route.fulfill({ body: wav, contentType: 'audio/wav' }));
     await page.goto(`${session.url}e2e/fixtures/media/index.html`);
     return { page, cdp: await page.context().newCDPSession(page), errors };
   }
@@ -71,10 +68,7 @@ describe('game media managers in Chromium', () => {
     );
     await new Promise((resolve) => setTimeout(resolve, 500));
     expect(
-      await evaluateUngestured(
-        cdp,
-        `({ state: AudioManager.ctx.state, requests: playRequests.length, played: window.played })`,
-      ),
+      await evaluateUngestured(cdp, `({ state: AudioManager.ctx.state, requests: playRequests.length, played: window.played })`),
     ).toEqual({ state: 'suspended', requests: 0, played: [] });
     expect(await evaluateUngestured<string[]>(cdp, 'logLines.map(([, text]) => text)')).toContain(
       'SFX "blip" skipped: audio is not running yet',
@@ -159,8 +153,7 @@ describe('game media managers in Chromium', () => {
     },
   ])('drags on a half-scale stage: $what', async ({ id, from, to, end, hover, drops, at }) => {
     const { page, errors } = await openFixture();
-    const hovered = () =>
-      page.evaluate(() => [...document.querySelectorAll('.ox-dragdrop-hover')].map((el) => el.id));
+    const hovered = () => page.evaluate(() => [...document.querySelectorAll('.ox-dragdrop-hover')].map((el) => el.id));
     await page.mouse.move(from[0]!, from[1]!);
     await page.mouse.down();
     await page.mouse.move(to[0]!, to[1]!, { steps: 5 });
@@ -172,21 +165,13 @@ describe('game media managers in Chromium', () => {
     expect(await hovered()).toEqual(hover);
 
     if (end === 'cancel') {
-      await page
-        .locator(`#${id}`)
-        .evaluate((el) =>
-          el.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })),
-        );
+      await page.locator(`#${id}`).evaluate((el) => el.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })));
     }
     await page.mouse.up();
 
     expect(await page.evaluate(() => (window as unknown as { drops: unknown[] }).drops)).toEqual(drops);
     expect(await hovered()).toEqual([]);
-    expect(
-      await page
-        .locator(`#${id}`)
-        .evaluate((el: HTMLElement) => [el.offsetLeft, el.offsetTop, el.style.zIndex]),
-    ).toEqual([...at, '']);
+    expect(await page.locator(`#${id}`).evaluate((el: HTMLElement) => [el.offsetLeft, el.offsetTop, el.style.zIndex])).toEqual([...at, '']);
     expect(errors).toEqual([]);
     await page.close();
   });
@@ -223,21 +208,15 @@ describe('game media managers in Chromium', () => {
       };
     });
     await expect.poll(opaquePixels, patience).toBeGreaterThan(100);
-    await expect
-      .poll(() => page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames), patience)
-      .toBeGreaterThan(5);
+    await expect.poll(() => page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames), patience).toBeGreaterThan(5);
 
     // What a scene switch does to its particles nodes: stop the engine, then drop the canvas.
     await page.evaluate(() => (window as unknown as { sparks: { stop(): void } }).sparks.stop());
     expect(await opaquePixels()).toBe(0);
     await page.evaluate(() => document.getElementById('sparks')!.remove());
-    const framesAtStop = await page.evaluate(
-      () => (window as unknown as { engineFrames: number }).engineFrames,
-    );
+    const framesAtStop = await page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames);
     await page.waitForTimeout(300);
-    expect(await page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames)).toBe(
-      framesAtStop,
-    );
+    expect(await page.evaluate(() => (window as unknown as { engineFrames: number }).engineFrames)).toBe(framesAtStop);
     expect(errors).toEqual([]);
     await page.close();
   });

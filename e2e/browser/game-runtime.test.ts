@@ -23,7 +23,6 @@ describe('the game runtime in Chromium', () => {
   let pageErrors: string[];
   let failedRequests: string[];
 
-
   beforeEach(async () => {
     await page?.close();
     page = await session.context.newPage();
@@ -67,10 +66,11 @@ describe('the game runtime in Chromium', () => {
 
   it('scales and centres the stage when the window changes size', async () => {
     await openGame();
-    const stage = () => page.evaluate(() => {
-      const box = document.getElementById('game')!.getBoundingClientRect();
-      return [box.left, box.top, box.width, box.height];
-    });
+    const stage = () =>
+      page.evaluate(() => {
+        const box = document.getElementById('game')!.getBoundingClientRect();
+        return [box.left, box.top, box.width, box.height];
+      });
     await page.setViewportSize({ width: 1000, height: 1000 });
     await expect.poll(stage).toEqual([0, 218.75, 1000, 562.5]);
     await page.setViewportSize({ width: 1920, height: 1080 });
@@ -124,13 +124,21 @@ describe('the game runtime in Chromium', () => {
 
   it('stays on the current scene when the next scene file is missing', async () => {
     await openGame();
-    const outcome = await page.evaluate(() => SceneManager.SwitchScene('lost', 0.2, 0).then(() => 'resolved', (error: Error) => error.message));
+    const outcome = await page.evaluate(() =>
+      SceneManager.SwitchScene('lost', 0.2, 0).then(
+        () => 'resolved',
+        (error: Error) => error.message,
+      ),
+    );
     expect(outcome).toMatch(/^Failed to load scene script: http:\/\/127\.0\.0\.1:\d+\/assets\/scenes\/lost\.js$/);
     await waitForOverlayIdle();
     expect(await page.evaluate(() => SceneManager.GetCurrentScene())).toBe('title');
     expect(await page.locator('#scene-container > .title-container').count()).toBe(1);
     expect(await events()).toEqual(['title.onEnter']);
-    expect(consoleLines).toContainEqual({ type: 'error', text: expect.stringMatching(/^\[sceneManager\.js:\d+\] Cannot switch to scene "lost":/) });
+    expect(consoleLines).toContainEqual({
+      type: 'error',
+      text: expect.stringMatching(/^\[sceneManager\.js:\d+\] Cannot switch to scene "lost":/),
+    });
     expect(failedRequests).toEqual(['/assets/scenes/lost.js']);
   });
 
@@ -202,9 +210,10 @@ describe('the game runtime in Chromium', () => {
   it('keeps DOM nodes and event listeners flat over 200 scene switches', async () => {
     await openGame();
     const cdp = await session.context.newCDPSession(page);
-    const switchMany = (count: number) => page.evaluate(async (n) => {
-      for (let i = 0; i < n; i++) await SceneManager.SwitchScene(i % 2 ? 'title' : 'level', 0);
-    }, count);
+    const switchMany = (count: number) =>
+      page.evaluate(async (n) => {
+        for (let i = 0; i < n; i++) await SceneManager.SwitchScene(i % 2 ? 'title' : 'level', 0);
+      }, count);
     const counters = async () => {
       await cdp.send('HeapProfiler.collectGarbage');
       const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');

@@ -36,7 +36,13 @@ describe('git repositories in folder handles', () => {
         await w.close();
       });
       await initRepository(folder);
-      return { head, config, refs: folders.sort(), again: await read('HEAD'), project: await (await (await folder.getFileHandle('project.json')).getFile()).text() };
+      return {
+        head,
+        config,
+        refs: folders.sort(),
+        again: await read('HEAD'),
+        project: await (await (await folder.getFileHandle('project.json')).getFile()).text(),
+      };
     });
     expect(result.head).toBe('ref: refs/heads/main\n');
     expect(result.config).toMatch(/\[core\][\s\S]*bare = false/);
@@ -49,7 +55,11 @@ describe('git repositories in folder handles', () => {
     const codes = await page.evaluate(async () => {
       const root = await (await navigator.storage.getDirectory()).getDirectoryHandle('fs-codes', { create: true });
       const fs = window.storageModules.handleFs(root);
-      const code = (promise: Promise<unknown>) => promise.then(() => 'ok', (error: { code?: string }) => error.code ?? String(error));
+      const code = (promise: Promise<unknown>) =>
+        promise.then(
+          () => 'ok',
+          (error: { code?: string }) => error.code ?? String(error),
+        );
       return {
         missingFile: await code(fs.readFile('/nope')),
         missingParent: await code(fs.mkdir('/a/b')),
@@ -69,9 +79,21 @@ describe('git repositories in folder handles', () => {
       };
     });
     expect(codes).toEqual({
-      missingFile: 'ENOENT', missingParent: 'ENOENT', made: 'ok', exists: 'EEXIST', written: 'ok',
-      text: 'text', bytes: [116, 101, 120, 116], stat: [true, false, 4], dirStat: [false, true], missingStat: 'ENOENT',
-      list: ['f.txt'], notEmpty: 'ENOTEMPTY', unlinked: 'ok', removed: 'ok', climb: 'EINVAL',
+      missingFile: 'ENOENT',
+      missingParent: 'ENOENT',
+      made: 'ok',
+      exists: 'EEXIST',
+      written: 'ok',
+      text: 'text',
+      bytes: [116, 101, 120, 116],
+      stat: [true, false, 4],
+      dirStat: [false, true],
+      missingStat: 'ENOENT',
+      list: ['f.txt'],
+      notEmpty: 'ENOTEMPTY',
+      unlinked: 'ok',
+      removed: 'ok',
+      climb: 'EINVAL',
     });
   });
 });

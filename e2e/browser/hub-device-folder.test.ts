@@ -24,9 +24,14 @@ describe('a new project in a device folder', () => {
   });
 
   it('shows each template with its own preview picture', async () => {
-    const previews = await page.locator('img[data-preview]').evaluateAll((images) =>
-      images.map((image) => [image.getAttribute('data-preview'), (image as HTMLImageElement).naturalWidth > 0]));
-    expect(previews).toEqual([['blank', true], ['basic_narrative', true], ['basic_template', true]]);
+    const previews = await page
+      .locator('img[data-preview]')
+      .evaluateAll((images) => images.map((image) => [image.getAttribute('data-preview'), (image as HTMLImageElement).naturalWidth > 0]));
+    expect(previews).toEqual([
+      ['blank', true],
+      ['basic_narrative', true],
+      ['basic_template', true],
+    ]);
     await page.screenshot({ path: `${screenshotDir}/hub-templates.png` });
   });
 
@@ -43,13 +48,16 @@ describe('a new project in a device folder', () => {
     await create.getByRole('button', { name: 'Create Project' }).click();
     await page.getByRole('button', { name: 'Main menu' }).waitFor();
 
-    const repository = async () => page.evaluate(async () => {
-      const project = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('Documents')).getDirectoryHandle('Tide Pools');
-      const git = await project.getDirectoryHandle('.git').catch(() => null);
-      if (!git) return null;
-      const text = async (name: string) => (await (await git.getFileHandle(name)).getFile()).text();
-      return { head: await text('HEAD'), config: await text('config') };
-    });
+    const repository = async () =>
+      page.evaluate(async () => {
+        const project = await (
+          await (await navigator.storage.getDirectory()).getDirectoryHandle('Documents')
+        ).getDirectoryHandle('Tide Pools');
+        const git = await project.getDirectoryHandle('.git').catch(() => null);
+        if (!git) return null;
+        const text = async (name: string) => (await (await git.getFileHandle(name)).getFile()).text();
+        return { head: await text('HEAD'), config: await text('config') };
+      });
     await expect.poll(repository).not.toBeNull();
     const made = (await repository())!;
     expect(made.head).toBe('ref: refs/heads/main\n');

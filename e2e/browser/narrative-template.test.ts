@@ -26,7 +26,10 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
    */
   async function readUntil(selector: string) {
     for (let i = 0; i < 200 && !(await page.locator(selector).count()); i++) {
-      await page.locator('.scene-con-panel').click({ position: { x: 16, y: 16 }, timeout: 500 }).catch(() => {}); // refused during a fade
+      await page
+        .locator('.scene-con-panel')
+        .click({ position: { x: 16, y: 16 }, timeout: 500 })
+        .catch(() => {}); // refused during a fade
       await page.waitForTimeout(150);
     }
     await page.locator(selector).first().waitFor();
@@ -54,7 +57,10 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'title', null, { timeout: 20_000 });
     await game.overlayIdle();
     await page.evaluate(() => document.fonts.ready);
-    expect(await page.evaluate(() => ['Cinzel-600', 'Lora-400'].map((family) => document.fonts.check(`20px "${family}"`)))).toEqual([true, true]);
+    expect(await page.evaluate(() => ['Cinzel-600', 'Lora-400'].map((family) => document.fonts.check(`20px "${family}"`)))).toEqual([
+      true,
+      true,
+    ]);
     expect(await page.locator('.scene-btn-continue').isDisabled()).toBe(true);
     await page.waitForTimeout(1200); // the entrance animations
     await page.screenshot({ path: `${screenshotDir}/basic_narrative-first-scene.png` });
@@ -62,7 +68,9 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     // The story types the chapter, printing and testing the story variables.
     await page.locator('.scene-btn-begin').click();
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'story');
-    await expect.poll(storyText, { timeout: 20_000 }).toMatch(/^Night One\nThe storm came in .* Wren trimmed the wick .* signed for 11 days\.$/s);
+    await expect
+      .poll(storyText, { timeout: 20_000 })
+      .toMatch(/^Night One\nThe storm came in .* Wren trimmed the wick .* signed for 11 days\.$/s);
     // At the click wait, Space reads on as a click does.
     await page.locator('.scene-continue_hint:not(.ox-hidden)').waitFor();
     await page.keyboard.press('Space');
@@ -73,7 +81,8 @@ describe('the "Basic Narrative" template built and played in Chromium', () => {
     expect(await page.locator('.scene-story_text .style-lamp').textContent()).toBe('a light');
 
     await page.locator('.scene-btn-save').click();
-    await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('myGame_slot_1')!).state))
+    await expect
+      .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('myGame_slot_1')!).state))
       .toMatchObject({ scene: 'story', storyNode: 'start', rescued: false });
     await page.screenshot({ path: `${screenshotDir}/basic_narrative-choice.png` });
 

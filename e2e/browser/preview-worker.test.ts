@@ -24,9 +24,7 @@ describe('the game preview worker', () => {
       };
       // The page must be controlled for its own fetches to reach the worker.
       if (!navigator.serviceWorker.controller) {
-        await new Promise((resolve) =>
-          navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }),
-        );
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
       }
       return {
         root: await read('game-preview/'),

@@ -67,8 +67,12 @@ describe('the project hub in Chromium', () => {
     const name = create.getByRole('textbox');
     expect(await name.inputValue()).toBe('Blank Project');
 
-    for (const [typed, message] of [['a/b', 'Name contains invalid characters'], ['..', 'Name contains invalid characters'],
-      ['x'.repeat(65), 'Name must be 64 characters or fewer'], ['  ', 'Project name is required']]) {
+    for (const [typed, message] of [
+      ['a/b', 'Name contains invalid characters'],
+      ['..', 'Name contains invalid characters'],
+      ['x'.repeat(65), 'Name must be 64 characters or fewer'],
+      ['  ', 'Project name is required'],
+    ]) {
       await name.fill(typed!);
       await name.press('Enter');
       await create.getByRole('alert').getByText(message!).waitFor();
@@ -145,9 +149,14 @@ describe('the project hub in Chromium', () => {
     evil.file('../../escaped.txt', 'payload');
     const notProject = new JSZip();
     notProject.file('readme.txt', 'hello');
-    for (const [zip, message] of [[evil, /outside the project folder/], [notProject, /not a project archive/]] as const) {
+    for (const [zip, message] of [
+      [evil, /outside the project folder/],
+      [notProject, /not a project archive/],
+    ] as const) {
       await page.locator('input[type=file]').setInputFiles({
-        name: 'Evil.ostrel', mimeType: 'application/zip', buffer: Buffer.from(await zip.generateAsync({ type: 'uint8array' })),
+        name: 'Evil.ostrel',
+        mimeType: 'application/zip',
+        buffer: Buffer.from(await zip.generateAsync({ type: 'uint8array' })),
       });
       const failed = dialog('Import Failed');
       await failed.getByText(message).waitFor();
@@ -155,7 +164,10 @@ describe('the project hub in Chromium', () => {
     }
     const escaped = await page.evaluate(async () => {
       const root = await navigator.storage.getDirectory();
-      return root.getFileHandle('escaped.txt').then(() => true, () => false);
+      return root.getFileHandle('escaped.txt').then(
+        () => true,
+        () => false,
+      );
     });
     expect(escaped).toBe(false);
     expect((await stored()).folders).toEqual(['Harbour Story', 'Harbour Story (1)', 'Harbour Tale']);
@@ -195,7 +207,10 @@ describe('the project hub in Chromium', () => {
     await createFromTemplate('Basic Template');
     await page.getByText('Basic Template', { exact: true }).waitFor();
     const { settings } = await stored('Basic Template');
-    expect(settings).toMatchObject({ 'build.startScene': 'Main Menu', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
+    expect(settings).toMatchObject({
+      'build.startScene': 'Main Menu',
+      'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }],
+    });
     const subScene = await page.evaluate(async () => {
       let folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
       for (const name of ['Basic Template', 'assets', 'sub scenes']) folder = await folder.getDirectoryHandle(name);
@@ -210,7 +225,8 @@ describe('the project hub in Chromium', () => {
     await createFromTemplate('Basic Narrative');
     const { settings } = await stored('Basic Narrative');
     expect(settings).toMatchObject({ 'build.startScene': 'Title', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
-    await expect.poll(() => page.evaluate(() => ['Cinzel-600', 'Lora-400italic'].map((family) => document.fonts.check(`20px "${family}"`))))
+    await expect
+      .poll(() => page.evaluate(() => ['Cinzel-600', 'Lora-400italic'].map((family) => document.fonts.check(`20px "${family}"`))))
       .toEqual([true, true]);
     await page.getByRole('button', { name: 'Main menu' }).click();
     await page.getByRole('menuitem', { name: 'Project Settings' }).click();

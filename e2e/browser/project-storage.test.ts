@@ -18,27 +18,30 @@ describe('browser storage back-ends in Chromium', () => {
 
   describe.each(['browser', 'device'] as const)('%s back-end conformance', (kind) => {
     it.each(cases)('%s', async (_name, index) => {
-      const failure = await page.evaluate(async ({ kind, index }) => {
-        const { BrowserBackend, DeviceBackend, conformanceCases } = window.storageModules;
-        const folderName = `${kind}-case-${index}`;
-        const opfs = await navigator.storage.getDirectory();
-        let backend;
-        if (kind === 'browser') {
-          await (await opfs.getDirectoryHandle('projects', { create: true })).getDirectoryHandle(folderName, { create: true });
-          backend = new BrowserBackend();
-          if (!(await backend.openProject(folderName))) return 'could not open the project';
-        } else {
-          // A device folder stands in for one picked on the disk: the back-end only sees a handle.
-          backend = new DeviceBackend();
-          await backend.adoptFolder(await opfs.getDirectoryHandle(folderName, { create: true }));
-        }
-        try {
-          await conformanceCases[index]!.run(backend);
-          return null;
-        } catch (error) {
-          return String((error as Error).stack ?? error);
-        }
-      }, { kind, index });
+      const failure = await page.evaluate(
+        async ({ kind, index }) => {
+          const { BrowserBackend, DeviceBackend, conformanceCases } = window.storageModules;
+          const folderName = `${kind}-case-${index}`;
+          const opfs = await navigator.storage.getDirectory();
+          let backend;
+          if (kind === 'browser') {
+            await (await opfs.getDirectoryHandle('projects', { create: true })).getDirectoryHandle(folderName, { create: true });
+            backend = new BrowserBackend();
+            if (!(await backend.openProject(folderName))) return 'could not open the project';
+          } else {
+            // A device folder stands in for one picked on the disk: the back-end only sees a handle.
+            backend = new DeviceBackend();
+            await backend.adoptFolder(await opfs.getDirectoryHandle(folderName, { create: true }));
+          }
+          try {
+            await conformanceCases[index]!.run(backend);
+            return null;
+          } catch (error) {
+            return String((error as Error).stack ?? error);
+          }
+        },
+        { kind, index },
+      );
       expect(failure).toBeNull();
     });
   });
@@ -46,7 +49,10 @@ describe('browser storage back-ends in Chromium', () => {
   it('throws "No project open" for file operations before a project is open', async () => {
     const message = await page.evaluate(async () => {
       const backend = new window.storageModules.BrowserBackend();
-      return backend.writeText(['a.txt'], 'x').then(() => 'written', (error: Error) => error.message);
+      return backend.writeText(['a.txt'], 'x').then(
+        () => 'written',
+        (error: Error) => error.message,
+      );
     });
     expect(message).toBe('No project open');
   });
@@ -57,8 +63,9 @@ describe('browser storage back-ends in Chromium', () => {
       const backend = new BrowserBackend();
       const before = Date.now();
       await backend.createProject('Listed Game');
-      await (await (await navigator.storage.getDirectory()).getDirectoryHandle('projects'))
-        .getDirectoryHandle('bare folder', { create: true });
+      await (
+        await (await navigator.storage.getDirectory()).getDirectoryHandle('projects')
+      ).getDirectoryHandle('bare folder', { create: true });
       const renamed = await backend.renameProject('Listed Game', 'Shown Name');
       const list = await backend.listProjects();
       const listed = list.find((item) => item.id === 'Listed Game');
@@ -70,8 +77,16 @@ describe('browser storage back-ends in Chromium', () => {
       await backend.deleteProject('Listed Game');
       const afterDelete = await new BrowserBackend().restoreSession();
       const stillListed = (await backend.listProjects()).some((item) => item.id === 'Listed Game');
-      return { renamed, listed, bare, before, restored, afterDelete, stillListed,
-        sortedNewestFirst: list.every((item, i) => i === 0 || list[i - 1]!.modified >= item.modified) };
+      return {
+        renamed,
+        listed,
+        bare,
+        before,
+        restored,
+        afterDelete,
+        stillListed,
+        sortedNewestFirst: list.every((item, i) => i === 0 || list[i - 1]!.modified >= item.modified),
+      };
     });
     expect(result.renamed).toBe(true);
     expect(result.listed).toMatchObject({ id: 'Listed Game', name: 'Shown Name', description: '' });
@@ -99,8 +114,15 @@ describe('browser storage back-ends in Chromium', () => {
       const restoredAfterRemoval = await new DeviceBackend().restoreSession();
       const fileStays = (await (await folder.getFileHandle('project.json')).getFile()).size > 0;
       const databases = (await indexedDB.databases()).filter((db) => db.name === 'revealer_fs');
-      return { sameRecord: id === again, restored, listed, restoredAfterRemoval, fileStays,
-        lastKey: localStorage.getItem('fsa_last_project_id'), databases };
+      return {
+        sameRecord: id === again,
+        restored,
+        listed,
+        restoredAfterRemoval,
+        fileStays,
+        lastKey: localStorage.getItem('fsa_last_project_id'),
+        databases,
+      };
     });
     expect(result.sameRecord).toBe(true);
     expect(result.restored).toBe(true);
@@ -119,9 +141,13 @@ describe('browser storage back-ends in Chromium', () => {
       await backend.writeJson(['assets', 'chapters', 'one.oxcp'], { nodes: [] });
       await backend.writeText(['assets', 'images', 'Logo.png'], 'PNGDATA');
       const whole = await buildDownload(backend, [[]], 'Zipped', 'ostrel');
-      const names = Object.keys((await JSZip.loadAsync(whole!.blob)).files).filter((n) => !n.endsWith('/')).sort();
+      const names = Object.keys((await JSZip.loadAsync(whole!.blob)).files)
+        .filter((n) => !n.endsWith('/'))
+        .sort();
       const mixed = await buildDownload(backend, [['assets', 'images'], ['project.json']]);
-      const mixedNames = Object.keys((await JSZip.loadAsync(mixed!.blob)).files).filter((n) => !n.endsWith('/')).sort();
+      const mixedNames = Object.keys((await JSZip.loadAsync(mixed!.blob)).files)
+        .filter((n) => !n.endsWith('/'))
+        .sort();
       const single = await buildDownload(backend, [['assets', 'images', 'Logo.png']]);
       const url = await backend.getFileUrl(['assets', 'images', 'Logo.png']);
       const fetched = await (await fetch(url!)).text();

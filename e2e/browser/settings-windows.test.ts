@@ -43,9 +43,7 @@ describe('settings windows in the built editor', () => {
 
     const stored = await page.evaluate(async () => {
       const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-      const file = await (
-        await (await projects.getDirectoryHandle('E2E Game')).getFileHandle('project.json')
-      ).getFile();
+      const file = await (await (await projects.getDirectoryHandle('E2E Game')).getFileHandle('project.json')).getFile();
       return JSON.parse(await file.text());
     });
     expect(stored).toMatchObject({
@@ -61,9 +59,7 @@ describe('settings windows in the built editor', () => {
     const reopened = page.getByRole('dialog', { name: 'Project Settings' });
     await reopened.getByRole('tab', { name: 'Project' }).click();
     await expect.poll(() => reopened.getByLabel('Project Name').inputValue()).toBe('Harbour Lights');
-    await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('project') ?? '{}').projectName)).toBe(
-      'Harbour Lights',
-    );
+    await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('project') ?? '{}').projectName)).toBe('Harbour Lights');
     expect(errors).toEqual([]);
   });
 

@@ -51,8 +51,7 @@ describe('the application shell', () => {
     const settings = windowNamed('Project Settings');
     const preferences = windowNamed('Preferences');
     await preferences.waitFor();
-    const z = async (locator: Locator) =>
-      Number(await locator.evaluate((element) => getComputedStyle(element).zIndex));
+    const z = async (locator: Locator) => Number(await locator.evaluate((element) => getComputedStyle(element).zIndex));
     expect(await z(preferences)).toBeGreaterThan(await z(settings));
     // Cascade: the second window opens 20 px below and right of the first.
     const [a, b] = [await box(settings), await box(preferences)];

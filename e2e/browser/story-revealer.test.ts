@@ -39,9 +39,7 @@ describe('the Revealer in Chromium', () => {
 
     await page.locator('#choices button', { hasText: 'Take the ferry' }).click();
     await expect.poll(() => text.textContent()).toBe('The sea is calm. Visits: 1');
-    expect(await page.evaluate('storyEvents')).toEqual([
-      'NodeStart', 'WaitingForClick', 'NodeEnd', 'OptionsReady', 'NodeStart', 'NodeEnd',
-    ]);
+    expect(await page.evaluate('storyEvents')).toEqual(['NodeStart', 'WaitingForClick', 'NodeEnd', 'OptionsReady', 'NodeStart', 'NodeEnd']);
     expect(errors).toEqual([]);
   });
 });

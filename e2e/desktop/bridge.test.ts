@@ -180,22 +180,33 @@ describe('the host window driven through WebDriver', () => {
       await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));`);
     // A real click from the X server; the link covers the whole page.
     clickInWindow(findWindow('Project Ostrel'), 600, 400);
-    const log = await poll(() => (existsSync(opened) ? readFileSync(opened, 'utf8') : ''), (t) => t.includes('example.org'));
+    const log = await poll(
+      () => (existsSync(opened) ? readFileSync(opened, 'utf8') : ''),
+      (t) => t.includes('example.org'),
+    );
     expect(log.trim().split('\n')).toEqual(['https://example.org/community']);
     expect(await host.run(`document.querySelector('#external').remove(); return location.href`)).toBe('ostrel://app/index.html');
   });
 
   it('keeps foreign pages away from the bridge', async () => {
     // A frame or a scripted navigation to another origin is refused in the main window.
-    await host.run(`const frame = document.createElement('iframe'); frame.src = args[0] + '?frame'; document.body.append(frame);
+    await host.run(
+      `const frame = document.createElement('iframe'); frame.src = args[0] + '?frame'; document.body.append(frame);
       location.href = args[0] + '?main';
-      await new Promise(r => setTimeout(r, 1500));`, foreign.url);
+      await new Promise(r => setTimeout(r, 1500));`,
+      foreign.url,
+    );
     expect(await host.run(`return [location.href, typeof window.__OSTREL_BRIDGE__]`)).toEqual(['ostrel://app/index.html', 'object']);
 
     // A second window shows the page, without any bridge.
-    const { invoke } = { invoke: (op: string, a: unknown) => host.run(`return await window.__OSTREL_BRIDGE__.invoke(args[0], args[1])`, op, a) };
+    const { invoke } = {
+      invoke: (op: string, a: unknown) => host.run(`return await window.__OSTREL_BRIDGE__.invoke(args[0], args[1])`, op, a),
+    };
     await invoke('create_window', { label: 'game-preview', url: `${foreign.url}?preview`, title: 'Preview', width: 480, height: 320 });
-    await poll(() => reports.length, (n) => n > 0);
+    await poll(
+      () => reports.length,
+      (n) => n > 0,
+    );
     expect(reports).toEqual([{ from: 'preview', bridge: 'undefined', handler: 'undefined' }]);
     expect(await invoke('list_windows', {})).toEqual(['game-preview', 'main']);
     await invoke('close_window', { label: 'game-preview' });
@@ -239,27 +250,39 @@ describe('the host window driven through WebDriver', () => {
 
   it('saves a download where the save dialog says, and nothing when it is cancelled', async () => {
     const start = (name: string) =>
-      host.run(`const a = document.createElement('a');
+      host.run(
+        `const a = document.createElement('a');
         a.href = URL.createObjectURL(new Blob(['zip bytes'], { type: 'application/zip' }));
         a.download = args[0];
-        document.body.append(a); a.click(); a.remove();`, name);
+        document.body.append(a); a.click(); a.remove();`,
+        name,
+      );
 
     await start('build.zip');
     // The dialog suggests the link's name in the downloads folder; Enter accepts it.
     await pressInWindow('Save', 'Return');
-    await poll(() => existsSync(join(downloads, 'build.zip')) && readFileSync(join(downloads, 'build.zip'), 'utf8'), (t) => t === 'zip bytes');
+    await poll(
+      () => existsSync(join(downloads, 'build.zip')) && readFileSync(join(downloads, 'build.zip'), 'utf8'),
+      (t) => t === 'zip bytes',
+    );
     expect(readFileSync(join(downloads, 'build.zip'), 'utf8')).toBe('zip bytes');
 
     await start('cancelled.zip');
     await pressInWindow('Save', 'Escape');
-    await poll(() => findWindows('Save'), (ids) => ids.length === 0);
+    await poll(
+      () => findWindows('Save'),
+      (ids) => ids.length === 0,
+    );
     await new Promise((done) => setTimeout(done, 500));
     expect(readdirSync(downloads)).toEqual(['build.zip']);
   });
 
   it('reveals a file by opening its folder when no file manager is on the session bus', async () => {
     await host.run(`await window.__OSTREL_BRIDGE__.invoke('reveal', { paths: [args[0]] })`, join(files, 'project.json'));
-    const log = await poll(() => readFileSync(opened, 'utf8'), (t) => t.trim().endsWith(files));
+    const log = await poll(
+      () => readFileSync(opened, 'utf8'),
+      (t) => t.trim().endsWith(files),
+    );
     // GIO hands a local folder to the handler as a path.
     expect(log.trim().split('\n').at(-1)).toBe(files);
   });

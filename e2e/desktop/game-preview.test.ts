@@ -18,7 +18,9 @@ const sceneFile = join(project, 'assets', 'scenes', 'Title.oxsc');
 
 /** The TCP ports the process listens on at 127.0.0.1. */
 function listeningPorts(pid: number): number[] {
-  return execFileSync('ss', ['-ltnpH']).toString().split('\n')
+  return execFileSync('ss', ['-ltnpH'])
+    .toString()
+    .split('\n')
     .filter((line) => line.includes(`pid=${pid},`))
     .map((line) => Number(/127\.0\.0\.1:(\d+)/.exec(line)?.[1] ?? 0))
     .filter((port) => port > 0);
@@ -62,7 +64,12 @@ describe('playing a project in the desktop editor', () => {
       binary: hostBinary,
       env: { TMPDIR: temp, XDG_DATA_HOME: join(work, 'data'), XDG_CACHE_HOME: join(work, 'cache') },
     });
-    hostPid = Number(execFileSync('pgrep', ['-P', String(host.driverPid)]).toString().trim().split('\n')[0]);
+    hostPid = Number(
+      execFileSync('pgrep', ['-P', String(host.driverPid)])
+        .toString()
+        .trim()
+        .split('\n')[0],
+    );
     // The editor reopens the last desktop project at start-up.
     await host.navigate('ostrel://app/index.html');
     await host.run(`localStorage.setItem('desktopLastProject', args[0]);`, project);
@@ -88,7 +95,10 @@ describe('playing a project in the desktop editor', () => {
 
   it('plays twice: one preview window, on a new port, showing the new build', async () => {
     const first = await playAndWait(null);
-    const gameWindow = await poll(() => findWindows('Harbour Preview'), (ids) => ids.length === 1);
+    const gameWindow = await poll(
+      () => findWindows('Harbour Preview'),
+      (ids) => ids.length === 1,
+    );
     expect(gameWindow).toHaveLength(1);
     const page = await (await fetch(`http://127.0.0.1:${first}/`)).text();
     expect(page).toContain('<html');
@@ -101,7 +111,10 @@ describe('playing a project in the desktop editor', () => {
     expect(await (await fetch(`http://127.0.0.1:${second}/assets/scenes/title.js`)).text()).toContain('Harbour at dusk');
 
     // The old window was closed and one new window opened at the game's size.
-    const windows = await poll(() => findWindows('Harbour Preview'), (ids) => ids.length === 1 && ids[0] !== gameWindow[0]);
+    const windows = await poll(
+      () => findWindows('Harbour Preview'),
+      (ids) => ids.length === 1 && ids[0] !== gameWindow[0],
+    );
     expect(windows).toHaveLength(1);
     expect(windowInfo(windows[0]!)).toMatchObject({ width: 800, height: 450, title: 'Harbour Preview' });
     // The host serves the preview folder inside its own folder in the temporary folder.
@@ -112,7 +125,10 @@ describe('playing a project in the desktop editor', () => {
     // The window shows the game: the start scene's background, once the boot fade is over.
     mkdirSync(screenshotDir, { recursive: true });
     const shot = `${screenshotDir}/desktop-game-preview.png`;
-    const sceneColour = await poll(() => (captureScreen(shot), pixelAt(shot, 400, 300)), (rgb) => rgb.join() === '32,58,85');
+    const sceneColour = await poll(
+      () => (captureScreen(shot), pixelAt(shot, 400, 300)),
+      (rgb) => rgb.join() === '32,58,85',
+    );
     expect(sceneColour).toEqual([32, 58, 85]);
   }, 180_000);
 });

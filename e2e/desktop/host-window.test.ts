@@ -16,9 +16,7 @@ describe('the desktop host under Xvfb', () => {
       mkdirSync(screenshotDir, { recursive: true });
       const shot = `${screenshotDir}/desktop-host.png`;
       // The web process starts with software GL here, on a shared machine: allow for a slow start.
-      await expect
-        .poll(() => (captureScreen(shot), pixelAt(shot, 100, 600)), { timeout: 60_000, interval: 500 })
-        .toEqual(editorBackground);
+      await expect.poll(() => (captureScreen(shot), pixelAt(shot, 100, 600)), { timeout: 60_000, interval: 500 }).toEqual(editorBackground);
       const window = findWindow('Project Ostrel');
       expect(windowInfo(window)).toEqual({ width: 1200, height: 700, title: 'Project Ostrel' });
       // The application icon, compiled in and found by the bundle identifier.

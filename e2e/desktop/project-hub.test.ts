@@ -46,13 +46,17 @@ describe('the project hub in the desktop window', () => {
 
   /** Clicks the first control whose label or text starts with `label`. */
   async function click(label: string, within = 'body'): Promise<void> {
-    await until(`
+    await until(
+      `
       const [label, within] = args;
       const scope = document.querySelector(within);
       const control = scope && [...scope.querySelectorAll('button, [role=menuitem], [role=tab]')].find((element) =>
         (element.getAttribute('aria-label') ?? element.textContent ?? '').trim().startsWith(label));
       control?.click();
-      return !!control;`, label, within);
+      return !!control;`,
+      label,
+      within,
+    );
   }
 
   async function closeProject(): Promise<void> {
@@ -97,7 +101,7 @@ describe('the project hub in the desktop window', () => {
     expect(await host.run(`return document.body.textContent.includes('Desktop Tale')`)).toBe(true);
   });
 
-  it('exports the project through the host\'s save dialog', async () => {
+  it("exports the project through the host's save dialog", async () => {
     await closeProject();
     const folder = join(parent, 'Desktop Tale');
     await host.run(`document.querySelector(\`[data-project="\${CSS.escape(args[0])}"] .card__more\`).click()`, folder);
@@ -107,7 +111,9 @@ describe('the project hub in the desktop window', () => {
     const archive = join(downloads, 'Desktop Tale.ostrel');
     await poll(() => existsSync(archive) && readFileSync(archive).length > 0, Boolean, 20_000);
     const zip = await JSZip.loadAsync(readFileSync(archive));
-    expect(Object.keys(zip.files)).toEqual(expect.arrayContaining(['project.json', 'file-metas.json', 'assets/chapters/first_chapter.oxcp']));
+    expect(Object.keys(zip.files)).toEqual(
+      expect.arrayContaining(['project.json', 'file-metas.json', 'assets/chapters/first_chapter.oxcp']),
+    );
   });
 
   it('builds the project from its folder and saves the game through the save dialog', async () => {
@@ -130,30 +136,39 @@ describe('the project hub in the desktop window', () => {
     await poll(() => existsSync(archive) && readFileSync(archive).length > 0, Boolean, 20_000);
     const zip = await JSZip.loadAsync(readFileSync(archive));
     expect(Object.keys(zip.files)).toEqual(expect.arrayContaining(['index.html', 'main.js', 'assets/scenes/opening.js', 'meta.json']));
-    expect(JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'))).toMatchObject({ 'build.buildType': 'prod', 'build.minify': true });
+    expect(JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'))).toMatchObject({
+      'build.buildType': 'prod',
+      'build.minify': true,
+    });
   });
 
-  it.each(['Basic Narrative', 'Basic Template'])('creates "%s" in a picked folder, opens it and builds it without a warning', async (template) => {
-    await closeProject();
-    // With projects listed the hub opens on "My Projects".
-    await click('Templates');
-    await click(template);
-    await until(`return document.querySelector('.new-project input[type=text]')?.value === args[0]`, template);
-    await click('Create Project', '.new-project');
-    await pressInWindow('Choose a folder', 'ctrl+l');
-    typeInWindow('Choose a folder', `${parent}/`);
-    await pressInWindow('Choose a folder', 'Return');
-    await until(`return !!document.querySelector('[aria-label="Main menu"]')`);
-    expect(existsSync(join(parent, template, 'project.json'))).toBe(true);
+  it.each(['Basic Narrative', 'Basic Template'])(
+    'creates "%s" in a picked folder, opens it and builds it without a warning',
+    async (template) => {
+      await closeProject();
+      // With projects listed the hub opens on "My Projects".
+      await click('Templates');
+      await click(template);
+      await until(`return document.querySelector('.new-project input[type=text]')?.value === args[0]`, template);
+      await click('Create Project', '.new-project');
+      await pressInWindow('Choose a folder', 'ctrl+l');
+      typeInWindow('Choose a folder', `${parent}/`);
+      await pressInWindow('Choose a folder', 'Return');
+      await until(`return !!document.querySelector('[aria-label="Main menu"]')`);
+      expect(existsSync(join(parent, template, 'project.json'))).toBe(true);
 
-    // A production build, so the built-in splash pack is fetched from the host's embedded files.
-    await click('Main menu');
-    await click('Build');
-    await click('Build Project', '.build-window');
-    await until(`return !!document.querySelector('.build-window__done, .build-window__error')`);
-    const lines = await host.run<string[]>(`return [...document.querySelectorAll('.build-log-line')].map((line) => line.className + ' ' + line.textContent)`);
-    expect(lines.filter((line) => /build-log-line--(warn|error)/.test(line))).toEqual([]);
-    expect(lines.some((line) => line.includes('Injected built-in splash "ostrel"'))).toBe(true);
-    expect(await host.run(`return document.querySelector('.build-window__done')?.textContent`)).toBe('Done');
-  }, 120_000);
+      // A production build, so the built-in splash pack is fetched from the host's embedded files.
+      await click('Main menu');
+      await click('Build');
+      await click('Build Project', '.build-window');
+      await until(`return !!document.querySelector('.build-window__done, .build-window__error')`);
+      const lines = await host.run<string[]>(
+        `return [...document.querySelectorAll('.build-log-line')].map((line) => line.className + ' ' + line.textContent)`,
+      );
+      expect(lines.filter((line) => /build-log-line--(warn|error)/.test(line))).toEqual([]);
+      expect(lines.some((line) => line.includes('Injected built-in splash "ostrel"'))).toBe(true);
+      expect(await host.run(`return document.querySelector('.build-window__done')?.textContent`)).toBe('Done');
+    },
+    120_000,
+  );
 });

@@ -10,9 +10,19 @@ const fixtureDir = 'e2e/fixtures/game';
 // The runtime files of a game without the 3D, Spine and Narrative modules, by output path (the
 // template folder mirrors the game's layout).
 export const runtimeFiles = [
-  'index.html', 'style.css', 'main.js', 'store.js', 'sceneBase.js', 'runtime.js',
-  'managers/application.js', 'managers/sceneManager.js', 'managers/audioManager.js', 'managers/saveManager.js',
-  'managers/inputManager.js', 'managers/dragDropManager.js', 'managers/particleEngine.js',
+  'index.html',
+  'style.css',
+  'main.js',
+  'store.js',
+  'sceneBase.js',
+  'runtime.js',
+  'managers/application.js',
+  'managers/sceneManager.js',
+  'managers/audioManager.js',
+  'managers/saveManager.js',
+  'managers/inputManager.js',
+  'managers/dragDropManager.js',
+  'managers/particleEngine.js',
 ];
 
 /** Writes the fixture game into `outDir` (emptied first) and returns it. */

@@ -7,7 +7,12 @@ export function captureScreen(path: string): void {
 
 /** The colour of one pixel as [r, g, b] in 0..255. */
 export function pixelAt(path: string, x: number, y: number): [number, number, number] {
-  const text = execFileSync('convert', [path, '-format', `%[fx:int(255*p{${x},${y}}.r)],%[fx:int(255*p{${x},${y}}.g)],%[fx:int(255*p{${x},${y}}.b)]`, 'info:']).toString();
+  const text = execFileSync('convert', [
+    path,
+    '-format',
+    `%[fx:int(255*p{${x},${y}}.r)],%[fx:int(255*p{${x},${y}}.g)],%[fx:int(255*p{${x},${y}}.b)]`,
+    'info:',
+  ]).toString();
   const [r = 0, g = 0, b = 0] = text.split(',').map(Number);
   return [r, g, b];
 }
@@ -16,7 +21,10 @@ export function pixelAt(path: string, x: number, y: number): [number, number, nu
 export function findWindows(title: string): string[] {
   try {
     return execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { stdio: ['ignore', 'pipe', 'ignore'] })
-      .toString().trim().split('\n').filter(Boolean);
+      .toString()
+      .trim()
+      .split('\n')
+      .filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches
   }
@@ -96,4 +104,3 @@ export function typeInWindow(title: string, text: string): void {
   execFileSync('xdotool', ['windowfocus', '--sync', id], { stdio: 'ignore' });
   execFileSync('xdotool', ['type', '--delay', '20', text], { stdio: 'ignore' });
 }
-

@@ -17,7 +17,10 @@ export function buildTemplateGame(template: string, workDir: string, gameDir: st
   const project = join(workDir, template.split('/').pop()!);
   cpSync(template, project, { recursive: true });
   const settings = JSON.parse(readFileSync(join(project, 'project.json'), 'utf8'));
-  const splash = upgradedSplashList((key, fallback) => settings[key] ?? fallback, (key) => key in settings);
+  const splash = upgradedSplashList(
+    (key, fallback) => settings[key] ?? fallback,
+    (key) => key in settings,
+  );
   writeFileSync(join(project, 'project.json'), JSON.stringify({ ...settings, 'build.splashScreens': splash }, null, 2));
   rmSync(gameDir, { recursive: true, force: true });
   const run = spawnSync('node', ['scripts/ostrel.mjs', 'build', project, '--out-dir', gameDir], { encoding: 'utf8' });
@@ -50,10 +53,11 @@ export function useTemplateGame(template: string) {
     page: undefined as unknown as Page,
     problems: [] as string[],
     /** Waits until no scene fade covers the stage. */
-    overlayIdle: () => game.page.waitForFunction(() => {
-      const overlay = document.getElementById('fade-overlay')!;
-      return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
-    }),
+    overlayIdle: () =>
+      game.page.waitForFunction(() => {
+        const overlay = document.getElementById('fade-overlay')!;
+        return !overlay.classList.contains('visible') && getComputedStyle(overlay).opacity === '0';
+      }),
   };
   const missingIcon = (url: string) => url !== '' && new URL(url).pathname === '/favicon.ico';
   beforeAll(async () => {

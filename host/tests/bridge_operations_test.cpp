@@ -16,7 +16,8 @@ using Signature = std::map<std::string, std::string>;
 
 Signature signature_of(const std::vector<Argument>& args) {
   Signature signature;
-  for (const Argument& a : args) signature[std::string(a.name)] = std::string(arg_type_name(a.type)) + (a.required ? "" : "?");
+  for (const Argument& a : args)
+    signature[std::string(a.name)] = std::string(arg_type_name(a.type)) + (a.required ? "" : "?");
   return signature;
 }
 

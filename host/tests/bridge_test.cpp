@@ -93,7 +93,8 @@ TEST_F(BridgeTest, FileOperationsAnswerTheShapesThePageExpects) {
   EXPECT_EQ(stat["isFile"], true);
   EXPECT_EQ(stat["isDirectory"], false);
   const auto now_ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   EXPECT_NEAR(stat["mtime"].get<double>(), static_cast<double>(now_ms), 60'000.0);
   EXPECT_TRUE(stat.contains("atime") && stat.contains("birthtime"));
 
@@ -140,7 +141,8 @@ TEST_F(BridgeTest, EveryPathOperationRefusesOutsideTheScope) {
 TEST_F(BridgeTest, MalformedAndUnknownCallsAreRejectedByName) {
   EXPECT_EQ(error("format_disk"), "unknown operation: format_disk");
   EXPECT_EQ(error("read_dir", {{"path", 42}}), "read_dir: missing string argument \"path\"");
-  EXPECT_EQ(error("mkdir", {{"path", at("x")}, {"recursive", "yes"}}), "mkdir: argument \"recursive\" must be a boolean");
+  EXPECT_EQ(error("mkdir", {{"path", at("x")}, {"recursive", "yes"}}),
+            "mkdir: argument \"recursive\" must be a boolean");
   EXPECT_EQ(error("exists", json::array()), "exists: arguments must be an object");
   EXPECT_EQ(error("exists", {{"path", at("")}, {"mode", "w"}}), "exists: unknown argument \"mode\"");
   EXPECT_EQ(error("create_window", {{"label", "x"}, {"url", "http://127.0.0.1:1/"}, {"width", "wide"}}),
@@ -195,13 +197,17 @@ TEST_F(BridgeTest, DesktopOperationsPassThePolicyFirst) {
   EXPECT_EQ(error("open_url", {{"url", "file:///etc/passwd"}}), "open_url: url not allowed: file:///etc/passwd");
   EXPECT_EQ(error("create_window", {{"label", "x"}, {"url", "file:///etc/passwd"}}),
             "create_window: url not allowed: file:///etc/passwd");
-  EXPECT_EQ(error("create_window", {{"label", ""}, {"url", "http://127.0.0.1:1/"}}), "create_window: a window needs a label");
+  EXPECT_EQ(error("create_window", {{"label", ""}, {"url", "http://127.0.0.1:1/"}}),
+            "create_window: a window needs a label");
   EXPECT_TRUE(desktop.calls.empty());
 
   ok("open_url", {{"url", "https://example.org/a"}});
   ok("reveal", {{"paths", {at("")}}});
-  ok("create_window",
-     {{"label", "game-preview"}, {"url", "http://127.0.0.1:4000/"}, {"title", "Preview"}, {"width", 640}, {"height", 360}});
+  ok("create_window", {{"label", "game-preview"},
+                       {"url", "http://127.0.0.1:4000/"},
+                       {"title", "Preview"},
+                       {"width", 640},
+                       {"height", 360}});
   EXPECT_EQ(ok("list_windows"), json({"main", "game-preview"}));
   ok("close_window", {{"label", "game-preview"}});
   EXPECT_EQ(error("close_window", {{"label", "nope"}}), "close_window: no window labelled nope");
@@ -225,14 +231,15 @@ TEST_F(BridgeTest, DesktopOperationsPassThePolicyFirst) {
 TEST_F(BridgeTest, CommandsGoThroughTheDispatcher) {
   std::vector<fs::path> started;
   int stopped = 0;
-  register_preview_commands(commands, temp, {[&](const fs::path& dir) {
-                                               started.push_back(dir);
-                                               return json{{"port", 4000}};
-                                             },
-                                             [&] {
-                                               ++stopped;
-                                               return json(nullptr);
-                                             }});
+  register_preview_commands(commands, temp,
+                            {[&](const fs::path& dir) {
+                               started.push_back(dir);
+                               return json{{"port", 4000}};
+                             },
+                             [&] {
+                               ++stopped;
+                               return json(nullptr);
+                             }});
   EXPECT_THROW(commands.add_sync("stop_game_preview", {}, [](const json&) { return json(); }), std::logic_error);
 
   tree.dir("tmp/build-1");
@@ -254,8 +261,6 @@ TEST_F(BridgeTest, CommandsGoThroughTheDispatcher) {
   EXPECT_EQ(stopped, 1);
 }
 
-TEST(EncodeReply, ReplacesInvalidUtf8) {
-  EXPECT_EQ(encode_reply(json(std::string("ok \xff"))), "\"ok \xEF\xBF\xBD\"");
-}
+TEST(EncodeReply, ReplacesInvalidUtf8) { EXPECT_EQ(encode_reply(json(std::string("ok \xff"))), "\"ok \xEF\xBF\xBD\""); }
 
 }  // namespace

@@ -26,14 +26,15 @@ struct Reply {
 
 // Real HTTP over loopback: the client runs on its own thread while this one runs the main loop
 // the server lives on.
-Reply request(const FileServer& server, const char* method, const std::string& query,
-              std::optional<std::string> token, std::optional<std::string> body = std::nullopt) {
+Reply request(const FileServer& server, const char* method, const std::string& query, std::optional<std::string> token,
+              std::optional<std::string> body = std::nullopt) {
   Reply reply;
   std::atomic<bool> done = false;
   std::thread client([&] {
     SoupSession* session = soup_session_new();
     SoupMessage* message = soup_message_new(method, (server.url() + query).c_str());
-    if (token) soup_message_headers_replace(soup_message_get_request_headers(message), "X-Ostrel-Token", token->c_str());
+    if (token)
+      soup_message_headers_replace(soup_message_get_request_headers(message), "X-Ostrel-Token", token->c_str());
     if (body) {
       GBytes* bytes = g_bytes_new(body->data(), body->size());
       soup_message_set_request_body_from_bytes(message, "application/octet-stream", bytes);

@@ -1,7 +1,7 @@
 #include "bridge/path_scope.hpp"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,7 +77,7 @@ TEST_F(PathScopeTest, ResolvesInsideAndRefusesOutside) {
       {r + "/home/alice2/secret.txt", std::nullopt},  // shares a prefix with the root
       {h + "/../alice2/secret.txt", std::nullopt},
       {h + "/project/../../alice2/secret.txt", std::nullopt},
-      {h + "/new/../../alice2/x", std::nullopt},   // ".." after a folder that does not exist
+      {h + "/new/../../alice2/x", std::nullopt},     // ".." after a folder that does not exist
       {h + "/to-outside/secret.txt", std::nullopt},  // a link inside home pointing out
       {h + "/to-outside/not-yet.txt", std::nullopt},
       {h + "/secret-link", std::nullopt},

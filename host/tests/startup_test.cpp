@@ -35,8 +35,7 @@ TEST(Startup, ReportsAThreadThatCannotBeCreated) {
 TEST(StartupDeathTest, AFailingContextEndsTheProcessWithStatus101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(build_context_or_die<int>([]() -> int { throw std::runtime_error("bad access table"); }),
-              ::testing::ExitedWithCode(101),
-              "the generated context panicked during creation: bad access table");
+              ::testing::ExitedWithCode(101), "the generated context panicked during creation: bad access table");
 }
 
 }  // namespace

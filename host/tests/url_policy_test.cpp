@@ -56,7 +56,8 @@ TEST(UrlPolicy, MainWindowLoadsOnlyTheAppOrigin) {
       {"about:config", true, Navigation::refuse},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(classify_navigation(c.url, c.user_initiated), c.expected) << c.url << (c.user_initiated ? " (by the user)" : " (by the page)");
+    EXPECT_EQ(classify_navigation(c.url, c.user_initiated), c.expected)
+        << c.url << (c.user_initiated ? " (by the user)" : " (by the page)");
   }
 }
 

@@ -43,11 +43,11 @@ const members: ThisType<OstrelRuntime['scenes']['sceneBase']> = {
 
 // Mistakes the declarations must catch, or they have decayed into "anything goes".
 const mistakes = [
-  ['a scene key that is no string', "SceneManager.SwitchScene(42);"],
+  ['a scene key that is no string', 'SceneManager.SwitchScene(42);'],
   ['an audio event that does not exist', "AudioManager.Register('MusicStarted', () => {});"],
   ['a field a key event lacks', "InputManager.Register('KeyDown', (event) => event.button);"],
   ['a Revealer member that does not exist', "Revealer.Reveal('start');"],
-  ['a global the runtime does not define', "Ox3dPlayer.mount();"],
+  ['a global the runtime does not define', 'Ox3dPlayer.mount();'],
 ];
 
 function diagnose(files: Record<string, string>): Record<string, string[]> {
@@ -80,19 +80,23 @@ function diagnose(files: Record<string, string>): Record<string, string[]> {
 }
 
 describe("the runtime's declared API", () => {
-  it('types a scene script and rejects what the runtime does not offer', () => {
-    const files: Record<string, string> = {
-      '/api/globals.d.ts': globalsText,
-      '/api/runtime.d.ts': runtimeText,
-      '/scripts/scene.ts': script,
-      ...Object.fromEntries(mistakes.map(([, code], i) => [`/scripts/mistake${i}.ts`, `export {};\n${code}`])),
-    };
-    const messages = diagnose(files);
-    expect(messages['/api/globals.d.ts']).toEqual([]);
-    expect(messages['/api/runtime.d.ts']).toEqual([]);
-    expect(messages['/scripts/scene.ts']).toEqual([]);
-    expect(messages['(options)']).toBeUndefined();
-    const caught = mistakes.map(([what], i) => [what, messages[`/scripts/mistake${i}.ts`]!.length > 0]);
-    expect(caught).toEqual(mistakes.map(([what]) => [what, true]));
-  }, COMPILE_TIMEOUT_MS);
+  it(
+    'types a scene script and rejects what the runtime does not offer',
+    () => {
+      const files: Record<string, string> = {
+        '/api/globals.d.ts': globalsText,
+        '/api/runtime.d.ts': runtimeText,
+        '/scripts/scene.ts': script,
+        ...Object.fromEntries(mistakes.map(([, code], i) => [`/scripts/mistake${i}.ts`, `export {};\n${code}`])),
+      };
+      const messages = diagnose(files);
+      expect(messages['/api/globals.d.ts']).toEqual([]);
+      expect(messages['/api/runtime.d.ts']).toEqual([]);
+      expect(messages['/scripts/scene.ts']).toEqual([]);
+      expect(messages['(options)']).toBeUndefined();
+      const caught = mistakes.map(([what], i) => [what, messages[`/scripts/mistake${i}.ts`]!.length > 0]);
+      expect(caught).toEqual(mistakes.map(([what]) => [what, true]));
+    },
+    COMPILE_TIMEOUT_MS,
+  );
 });

@@ -19,8 +19,19 @@ export interface Logger {
 /* ---------- assets ---------- */
 
 export type AssetKind =
-  | 'image' | 'font' | 'audio' | 'video' | 'chapter' | 'scene' | 'character' | 'sceneScript' | 'scene3d'
-  | 'model' | 'spineSkeleton' | 'spineAtlas' | 'other';
+  | 'image'
+  | 'font'
+  | 'audio'
+  | 'video'
+  | 'chapter'
+  | 'scene'
+  | 'character'
+  | 'sceneScript'
+  | 'scene3d'
+  | 'model'
+  | 'spineSkeleton'
+  | 'spineAtlas'
+  | 'other';
 
 /** One file of the build, as the asset manifest lists it. */
 export interface AssetEntry {
@@ -363,8 +374,23 @@ export type InputHandler<E extends keyof InputEvents> = (event: InputEvent<E>) =
 export interface InputManager {
   /** Button indices of the standard gamepad mapping. */
   readonly GamepadButton: Readonly<{
-    A: 0; B: 1; X: 2; Y: 3; LeftBumper: 4; RightBumper: 5; LeftTrigger: 6; RightTrigger: 7; Back: 8; Start: 9;
-    LeftStick: 10; RightStick: 11; DPadUp: 12; DPadDown: 13; DPadLeft: 14; DPadRight: 15; Home: 16;
+    A: 0;
+    B: 1;
+    X: 2;
+    Y: 3;
+    LeftBumper: 4;
+    RightBumper: 5;
+    LeftTrigger: 6;
+    RightTrigger: 7;
+    Back: 8;
+    Start: 9;
+    LeftStick: 10;
+    RightStick: 11;
+    DPadUp: 12;
+    DPadDown: 13;
+    DPadLeft: 14;
+    DPadRight: 15;
+    Home: 16;
   }>;
   /** Every event of the name, or with a filter only those of that key code or button index. */
   Register<E extends keyof InputEvents>(eventName: E, handler: InputHandler<E>): void;
@@ -384,10 +410,7 @@ export interface Drop {
 }
 
 export interface DragDropManager {
-  registerDropZone(
-    el: HTMLElement,
-    options?: { acceptGroups?: string; onDrop?: (drop: Drop) => void; highlightOnHover?: boolean },
-  ): void;
+  registerDropZone(el: HTMLElement, options?: { acceptGroups?: string; onDrop?: (drop: Drop) => void; highlightOnHover?: boolean }): void;
   /** Registering an element again updates its options. */
   registerDraggable(el: HTMLElement, options?: { dragGroup?: string | number; dragReturnOnInvalidDrop?: boolean }): void;
 }

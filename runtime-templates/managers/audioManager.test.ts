@@ -10,13 +10,7 @@ const audio = (key: string, folder = 'music'): ManifestEntry => ({
   kind: 'audio',
   type: folder,
 });
-const manifest = [
-  audio('forest'),
-  audio('castle'),
-  audio('rain', 'ambient'),
-  audio('wind', 'ambient'),
-  audio('click', 'sfx'),
-];
+const manifest = [audio('forest'), audio('castle'), audio('rain', 'ambient'), audio('wind', 'ambient'), audio('click', 'sfx')];
 
 type Fetch = (url: string) => Promise<{ ok: boolean; status?: number; arrayBuffer(): Promise<ArrayBuffer> }>;
 const okFetch: Fetch = async () => ({ ok: true, arrayBuffer: async () => new ArrayBuffer(8) });
@@ -59,8 +53,7 @@ function setup({
 }
 
 const settle = () => vi.advanceTimersByTimeAsync(0);
-const elementFor = (key: string) =>
-  FakeMediaElement.created.find((el) => el.history[0]?.includes(`/${key}.ogg`))!;
+const elementFor = (key: string) => FakeMediaElement.created.find((el) => el.history[0]?.includes(`/${key}.ogg`))!;
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -75,21 +68,15 @@ describe('music', () => {
     expect(forest).toMatchObject({ loop: true, crossOrigin: 'anonymous', paused: false });
     const forestGain = ctx.trackGain(forest);
     expect(forestGain.outputs).toEqual([buses.music]);
-    expect([forestGain.gain.valueAt(0), forestGain.gain.valueAt(0.5), forestGain.gain.valueAt(1)]).toEqual([
-      0, 0.5, 1,
-    ]);
+    expect([forestGain.gain.valueAt(0), forestGain.gain.valueAt(0.5), forestGain.gain.valueAt(1)]).toEqual([0, 0.5, 1]);
 
     ctx.currentTime = 5;
     manager.PlayMusic('castle', 2);
     await settle();
     const castle = elementFor('castle');
     const castleGain = ctx.trackGain(castle);
-    expect([forestGain.gain.valueAt(5), forestGain.gain.valueAt(6), forestGain.gain.valueAt(7)]).toEqual([
-      1, 0.5, 0,
-    ]);
-    expect([castleGain.gain.valueAt(5), castleGain.gain.valueAt(6), castleGain.gain.valueAt(7)]).toEqual([
-      0, 0.5, 1,
-    ]);
+    expect([forestGain.gain.valueAt(5), forestGain.gain.valueAt(6), forestGain.gain.valueAt(7)]).toEqual([1, 0.5, 0]);
+    expect([castleGain.gain.valueAt(5), castleGain.gain.valueAt(6), castleGain.gain.valueAt(7)]).toEqual([0, 0.5, 1]);
     // The buses are never faded.
     expect(buses.music.gain.events).toEqual([]);
 
@@ -114,9 +101,7 @@ describe('music', () => {
     ctx.currentTime = 1;
     manager.PlayMusic('castle', 1);
     const forestGain = ctx.trackGain(elementFor('forest'));
-    expect([forestGain.gain.valueAt(1), forestGain.gain.valueAt(1.5), forestGain.gain.valueAt(2)]).toEqual([
-      0.25, 0.125, 0,
-    ]);
+    expect([forestGain.gain.valueAt(1), forestGain.gain.valueAt(1.5), forestGain.gain.valueAt(2)]).toEqual([0.25, 0.125, 0]);
   });
 
   it('does nothing for the key already playing', async () => {
@@ -165,9 +150,7 @@ describe('music', () => {
     } finally {
       FakeMediaElement.refusal = null;
     }
-    expect(logs.lines.filter((l) => l.level === 'error')).toEqual([
-      { level: 'error', args: ['Audio Playback Error:', refused] },
-    ]);
+    expect(logs.lines.filter((l) => l.level === 'error')).toEqual([{ level: 'error', args: ['Audio Playback Error:', refused] }]);
     // The refused track stays current: asking for it again changes nothing.
     manager.PlayMusic('castle');
     expect(events.filter(([name]) => name === 'MusicChanged')).toHaveLength(2);
@@ -265,11 +248,7 @@ describe('sound effects and voice', () => {
       [buses.sfx, 0],
       [buses.voice, 0],
     ]);
-    expect(events.filter(([name]) => name === 'SFXPlayed').map(([, value]) => value)).toEqual([
-      'click',
-      'click',
-      'click',
-    ]);
+    expect(events.filter(([name]) => name === 'SFXPlayed').map(([, value]) => value)).toEqual(['click', 'click', 'click']);
 
     manager.Unload('click');
     await manager.PlaySFX('click');
@@ -283,9 +262,7 @@ describe('sound effects and voice', () => {
     const fetch = vi.fn(okFetch).mockImplementationOnce(failure as Fetch);
     const { manager, ctx } = setup({ fetch });
     ctx.unlock();
-    await expect(manager.PlaySFX('click')).rejects.toThrow(
-      'Failed to load audio: assets/audio/sfx/click.ogg',
-    );
+    await expect(manager.PlaySFX('click')).rejects.toThrow('Failed to load audio: assets/audio/sfx/click.ogg');
     await manager.PlaySFX('click');
     expect(fetch).toHaveBeenCalledTimes(2);
     expect(ctx.bufferSources).toHaveLength(1);
@@ -383,19 +360,13 @@ describe('volumes and settings', () => {
 
     const second = setup({ storage }).manager;
     second.LoadSettings();
-    expect([second.GetMasterVolume(), second.GetMusicVolume(), second.GetVoiceVolume()]).toEqual([
-      0.9, 0.5, 0,
-    ]);
+    expect([second.GetMasterVolume(), second.GetMusicVolume(), second.GetVoiceVolume()]).toEqual([0.9, 0.5, 0]);
   });
 
   it.each([
     ['nothing saved', null, { master: 1, music: 1, sfx: 1, ambient: 1, voice: 1 }],
     ['only music saved', '{"music":0.3}', { master: 0.2, music: 0.3, sfx: 0.2, ambient: 0.2, voice: 0.2 }],
-    [
-      'music saved out of range',
-      '{"music":4,"sfx":null}',
-      { master: 0.2, music: 1, sfx: 0.2, ambient: 0.2, voice: 0.2 },
-    ],
+    ['music saved out of range', '{"music":4,"sfx":null}', { master: 0.2, music: 1, sfx: 0.2, ambient: 0.2, voice: 0.2 }],
     ['unreadable text', '{"music":', { master: 0.2, music: 0.2, sfx: 0.2, ambient: 0.2, voice: 0.2 }],
   ])('LoadSettings with %s', (_, saved, expected) => {
     const storage = memoryStorage(saved === null ? {} : { audioSettings: saved });

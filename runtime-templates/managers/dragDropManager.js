@@ -51,10 +51,8 @@ const DragDropManager = (() => {
 
   function registerDraggable(el, options = {}) {
     const settings = {
-      dragGroup:
-        options.dragGroup !== undefined && options.dragGroup !== null ? String(options.dragGroup) : '',
-      returnOnInvalidDrop:
-        options.dragReturnOnInvalidDrop !== undefined ? Boolean(options.dragReturnOnInvalidDrop) : true,
+      dragGroup: options.dragGroup !== undefined && options.dragGroup !== null ? String(options.dragGroup) : '',
+      returnOnInvalidDrop: options.dragReturnOnInvalidDrop !== undefined ? Boolean(options.dragReturnOnInvalidDrop) : true,
     };
     const known = draggables.has(el);
     draggables.set(el, settings);

@@ -34,9 +34,7 @@ function setup() {
       await settle();
     },
     async key(type: 'keydown' | 'keyup', code: string, repeat = false) {
-      window.dispatchEvent(
-        new window.KeyboardEvent(type, { code, key: code.replace(/^Key/, '').toLowerCase(), repeat }),
-      );
+      window.dispatchEvent(new window.KeyboardEvent(type, { code, key: code.replace(/^Key/, '').toLowerCase(), repeat }));
       await settle();
     },
   };
@@ -91,8 +89,7 @@ describe('keyboard', () => {
     const events: string[] = [];
     manager.Register(
       'KeyDown',
-      (e: { name: string; code: string; repeat: boolean }) =>
-        void events.push(`${e.name} ${e.code} ${e.repeat}`),
+      (e: { name: string; code: string; repeat: boolean }) => void events.push(`${e.name} ${e.code} ${e.repeat}`),
     );
     manager.Register('KeyUp', (e: { name: string; code: string }) => void events.push(`${e.name} ${e.code}`));
     for (const step of steps) {
@@ -116,11 +113,7 @@ describe('keyboard', () => {
       await new Promise((resolve) => setTimeout(resolve, 5));
       calls.push(`any ${e.code}`);
     });
-    manager.Register(
-      'KeyDown',
-      'Space',
-      (e: { originalEvent: { type: string } }) => void calls.push(`space ${e.originalEvent.type}`),
-    );
+    manager.Register('KeyDown', 'Space', (e: { originalEvent: { type: string } }) => void calls.push(`space ${e.originalEvent.type}`));
     manager.Register('KeyDown', 'Enter', () => void calls.push('enter'));
     await key('keydown', 'Space');
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -163,23 +156,19 @@ describe('gamepads', () => {
     manager.Register(
       'GamepadButtonDown',
       manager.GamepadButton.A,
-      (e: { gamepadIndex: number; button: number; value: number }) =>
-        void downs.push(`${e.gamepadIndex}:${e.button}:${e.value}`),
+      (e: { gamepadIndex: number; button: number; value: number }) => void downs.push(`${e.gamepadIndex}:${e.button}:${e.value}`),
     );
-    manager.Register(
-      'GamepadButtonUp',
-      (e: { gamepadIndex: number; button: number }) => void ups.push(`${e.gamepadIndex}:${e.button}`),
-    );
+    manager.Register('GamepadButtonUp', (e: { gamepadIndex: number; button: number }) => void ups.push(`${e.gamepadIndex}:${e.button}`));
 
     pads.push(pad(0, [0]), null, pad(2, [0, 9]));
     await frame();
     await frame(); // still held: no new edge
     expect(downs).toEqual(['0:0:1', '2:0:1']);
-    expect([
-      manager.IsGamepadButtonDown(0, 0),
-      manager.IsGamepadButtonDown(2, 9),
-      manager.IsGamepadButtonDown(0, 9),
-    ]).toEqual([true, true, false]);
+    expect([manager.IsGamepadButtonDown(0, 0), manager.IsGamepadButtonDown(2, 9), manager.IsGamepadButtonDown(0, 9)]).toEqual([
+      true,
+      true,
+      false,
+    ]);
 
     pads[2] = pad(2);
     await frame();

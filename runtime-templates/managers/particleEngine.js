@@ -292,11 +292,7 @@ export class ParticleEngine {
       }
       // A disc looks the same at any rotation, so it is drawn in place without a transform or
       // a saved state: at thousands of particles those cost more than the disc itself.
-      const fill = this.fillStyle(
-        Math.round(lerp(r0, r1, t)),
-        Math.round(lerp(g0, g1, t)),
-        Math.round(lerp(b0, b1, t)),
-      );
+      const fill = this.fillStyle(Math.round(lerp(r0, r1, t)), Math.round(lerp(g0, g1, t)), Math.round(lerp(b0, b1, t)));
       if (fill !== lastFill) {
         ctx.fillStyle = fill;
         lastFill = fill;

@@ -13,17 +13,7 @@ function recordingContext(width = 200, height = 200) {
     globalCompositeOperation: 'source-over',
   };
   const ctx: Record<string, unknown> = { canvas: { width, height }, calls };
-  for (const method of [
-    'clearRect',
-    'save',
-    'restore',
-    'translate',
-    'rotate',
-    'beginPath',
-    'arc',
-    'fill',
-    'drawImage',
-  ]) {
+  for (const method of ['clearRect', 'save', 'restore', 'translate', 'rotate', 'beginPath', 'arc', 'fill', 'drawImage']) {
     ctx[method] = (...args: unknown[]) => void calls.push([method, ...args]);
   }
   for (const prop of Object.keys(state)) {
@@ -48,8 +38,7 @@ function discs(calls: Call[]) {
   for (const [name, ...args] of calls) {
     if (name === 'save') at = [0, 0];
     if (name === 'translate') at = [at[0]! + (args[0] as number), at[1]! + (args[1] as number)];
-    if (name === 'arc')
-      centre = [at[0]! + (args[0] as number), at[1]! + (args[1] as number), args[2] as number];
+    if (name === 'arc') centre = [at[0]! + (args[0] as number), at[1]! + (args[1] as number), args[2] as number];
     if (name === '=fillStyle') fill = args[0];
     if (name === '=globalAlpha') alpha = args[0];
     if (name === 'fill') out.push({ x: centre[0]!, y: centre[1]!, r: centre[2]!, fill, alpha });
@@ -330,8 +319,7 @@ describe('running', () => {
 
     expect(engine.particles).toHaveLength(expected.length);
     engine.particles.forEach((p: Record<string, number>, i: number) => {
-      for (const field of ['x', 'y', 'vy', 'age', 'rotation'])
-        expect(p[field]).toBeCloseTo(expected[i][field], 6);
+      for (const field of ['x', 'y', 'vy', 'age', 'rotation']) expect(p[field]).toBeCloseTo(expected[i][field], 6);
     });
   });
 

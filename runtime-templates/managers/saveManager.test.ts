@@ -27,7 +27,11 @@ describe('save slots', () => {
     expect(rt.SaveManager.GetSlotInfo()).toBeNull();
     rt.SaveManager.Save();
     const record = JSON.parse(localStorage.getItem('myGame_slot_1')!);
-    expect(record).toEqual({ version: '1.0.0', timestamp: Date.parse('2026-03-01T10:00:00Z'), state: { gold: 10, inventory: [], scene: 'a', paused: false } });
+    expect(record).toEqual({
+      version: '1.0.0',
+      timestamp: Date.parse('2026-03-01T10:00:00Z'),
+      state: { gold: 10, inventory: [], scene: 'a', paused: false },
+    });
     expect(rt.SaveManager.Exists()).toBe(true);
     expect(rt.SaveManager.GetSlotInfo()).toEqual({ date: new Date('2026-03-01T10:00:00Z').toLocaleString(), scene: 'a' });
     expect(console.log).toHaveBeenCalledWith('Game saved to slot 1');

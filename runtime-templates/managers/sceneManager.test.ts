@@ -139,7 +139,11 @@ describe('SwitchScene', () => {
   });
 
   it('keeps going when a scene throws while unmounting', async () => {
-    tracedScene('a', { onExit: () => { throw new Error('broken exit'); } });
+    tracedScene('a', {
+      onExit: () => {
+        throw new Error('broken exit');
+      },
+    });
     tracedScene('b');
     await rt.SceneManager.SwitchScene('a', 0);
     const switching = rt.SceneManager.SwitchScene('b', 0.5, 0);
@@ -202,7 +206,8 @@ describe('SwitchScene', () => {
 });
 
 describe('LoadScene', () => {
-  const scriptsFor = (key: string) => [...document.head.querySelectorAll('script')].filter((s) => s.src.endsWith(`assets/scenes/${key}.js`));
+  const scriptsFor = (key: string) =>
+    [...document.head.querySelectorAll('script')].filter((s) => s.src.endsWith(`assets/scenes/${key}.js`));
 
   it('shares one request and retries after a failure', async () => {
     const first = rt.SceneManager.LoadScene('lazy');
@@ -232,7 +237,8 @@ describe('the boot sequence', () => {
         SPLASH_SCENES_STACK: '["a","b"]',
         SPLASH_AUTO_ADVANCE: '{"a":4}',
         FIRST_SCENE: '"start"',
-        SCENE_REGISTRY: 'SceneManager.Register("a", scenes["a"])\nSceneManager.Register("b", scenes["b"])\nSceneManager.Register("start", scenes["start"])',
+        SCENE_REGISTRY:
+          'SceneManager.Register("a", scenes["a"])\nSceneManager.Register("b", scenes["b"])\nSceneManager.Register("start", scenes["start"])',
       },
       beforeMain(early) {
         rt = early as Runtime;
@@ -273,7 +279,17 @@ describe('AttachScene', () => {
     await rt.SceneManager.AttachScene('b', '#hud');
     await rt.SceneManager.AttachScene('b', slot); // attaching again replaces the first mount
     expect(slot.children).toHaveLength(1);
-    expect(trace).toEqual(['b.render', 'b.onMounted (in page)', 'b.onEnter', 'b.onStart', 'b.onUnmounted', 'b.render', 'b.onMounted (in page)', 'b.onEnter', 'b.onStart']);
+    expect(trace).toEqual([
+      'b.render',
+      'b.onMounted (in page)',
+      'b.onEnter',
+      'b.onStart',
+      'b.onUnmounted',
+      'b.render',
+      'b.onMounted (in page)',
+      'b.onEnter',
+      'b.onStart',
+    ]);
     rt.SceneManager.DetachScene('b');
     rt.SceneManager.DetachScene('b');
     expect(slot.children).toHaveLength(0);

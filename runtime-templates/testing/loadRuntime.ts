@@ -19,8 +19,21 @@ const pageScripts = [
 ];
 
 const globalNames = [
-  'Application', 'ASSET_MANIFEST', 'characterRegistry', 'extraAssets', 'log', 'logWarning', 'logError', 'Logger',
-  'callerLocationOf', 'Assets', 'Store', 'SceneManager', 'AudioManager', 'SaveManager', 'fireAnimatorMarkers',
+  'Application',
+  'ASSET_MANIFEST',
+  'characterRegistry',
+  'extraAssets',
+  'log',
+  'logWarning',
+  'logError',
+  'Logger',
+  'callerLocationOf',
+  'Assets',
+  'Store',
+  'SceneManager',
+  'AudioManager',
+  'SaveManager',
+  'fireAnimatorMarkers',
 ];
 const mainNames = ['delay', 'invoke', 'nextFrame', 'resizeGame', 'appVersion', 'ostrelVersion'];
 

@@ -4,10 +4,20 @@ import { pageTools } from '../../editor/src/build/tools/pageTools';
 import { createNodeTools } from './nodeTools';
 
 // The command line builds with other tools than the page; both must give a game that behaves the same.
-describe.each([['page', pageTools], ['node', createNodeTools()]] as const)('the %s build tools', (_name, tools) => {
+describe.each([
+  ['page', pageTools],
+  ['node', createNodeTools()],
+] as const)('the %s build tools', (_name, tools) => {
   it.each([
     // Scene code calls the top-level names of classic scripts, so they must survive.
-    ['script', 'function keepName(value) { const local = value + 1; return local; }\nvar shared = keepName(2);', false, ['function keepName(', 'var shared='], ['local'], 'shared'],
+    [
+      'script',
+      'function keepName(value) { const local = value + 1; return local; }\nvar shared = keepName(2);',
+      false,
+      ['function keepName(', 'var shared='],
+      ['local'],
+      'shared',
+    ],
     // In a module they are local and may go.
     ['module', 'function hidden() { return 1; }\nexport const visible = hidden() + 1;', true, ['export const visible='], ['hidden'], null],
     ['non-ASCII text', 'var   greeting = "Ça va — 日本";', false, ['Ça va — 日本'], [], 'greeting'],

@@ -22,7 +22,11 @@ describe('the compile cache of the command line', () => {
     expect(statSync(folder).mode & 0o777).toBe(0o700);
 
     const second = open();
-    expect([text(second.get('a')), text(second.get('empty')), second.get('gone')]).toEqual(['{"problem":null}\nscene a — ünïcode', '', undefined]);
+    expect([text(second.get('a')), text(second.get('empty')), second.get('gone')]).toEqual([
+      '{"problem":null}\nscene a — ünïcode',
+      '',
+      undefined,
+    ]);
     second.save();
     const third = open();
     expect([text(third.get('a')), third.get('b')]).toEqual(['{"problem":null}\nscene a — ünïcode', undefined]);

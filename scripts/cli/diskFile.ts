@@ -8,7 +8,10 @@ export class DiskFile implements SourceFile {
   /** The checksum for the archive's records, once taken; a later copy must match it. */
   crc: number | null = null;
 
-  constructor(readonly path: string, readonly length: number) {}
+  constructor(
+    readonly path: string,
+    readonly length: number,
+  ) {}
 }
 
 /** The failure of a build whose project file changed between its checksum and its copy. */

@@ -30,7 +30,10 @@ describe('folderSource', () => {
     expect(await source.readBytes(['assets', 'gone.png'])).toBeNull();
     expect(await source.readText(['assets'])).toBeNull();
     // Files to copy are checked now and read when the archive is written.
-    expect(await source.fileToCopy!(['assets', 'alias.png'])).toMatchObject({ path: join(project, 'assets', 'images', 'Red Dot.png'), length: 3 });
+    expect(await source.fileToCopy!(['assets', 'alias.png'])).toMatchObject({
+      path: join(project, 'assets', 'images', 'Red Dot.png'),
+      length: 3,
+    });
     expect(await source.fileToCopy!(['assets', 'gone.png'])).toBeNull();
     expect(await source.fileToCopy!(['assets'])).toBeNull();
   });

@@ -24,10 +24,16 @@ function run(isTTY: boolean, colour?: boolean) {
 
 describe('the command-line log printer', () => {
   it('prints plain lines with the level marks when the output is not a terminal', () => {
-    expect(run(false)).toBe([
-      '── Initialising build ──', '  Target:  html-basic', '! Could not read assets/a.png, skipping',
-      '✗ Build failed: boom', '✓ Build complete - 1.0 KB', '',
-    ].join('\n'));
+    expect(run(false)).toBe(
+      [
+        '── Initialising build ──',
+        '  Target:  html-basic',
+        '! Could not read assets/a.png, skipping',
+        '✗ Build failed: boom',
+        '✓ Build complete - 1.0 KB',
+        '',
+      ].join('\n'),
+    );
   });
 
   it('colours lines by level on a terminal and keeps the progress bar below the latest line', () => {

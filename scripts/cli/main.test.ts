@@ -8,9 +8,14 @@ import { defaultArchiveName, main, parseCommand, type CommandContext } from './m
 describe('parseCommand', () => {
   it.each([
     [['build', 'game'], { projectFolder: 'game', targetId: 'html-basic', dev: false, preview: false }],
-    [['build', 'game', '--target', 'standalone-mac', '--out', 'a.zip', '--dev'],
-      { projectFolder: 'game', targetId: 'standalone-mac', out: 'a.zip', dev: true, preview: false }],
-    [['build', '--out-dir', 'site', 'game', '--preview'], { projectFolder: 'game', targetId: 'html-basic', outDir: 'site', dev: false, preview: true }],
+    [
+      ['build', 'game', '--target', 'standalone-mac', '--out', 'a.zip', '--dev'],
+      { projectFolder: 'game', targetId: 'standalone-mac', out: 'a.zip', dev: true, preview: false },
+    ],
+    [
+      ['build', '--out-dir', 'site', 'game', '--preview'],
+      { projectFolder: 'game', targetId: 'html-basic', outDir: 'site', dev: false, preview: true },
+    ],
     [['build', 'game'], { cache: true }],
     [['build', 'game', '--no-cache'], { cache: false }],
   ])('%j', (argv, expected) => {
@@ -75,10 +80,18 @@ describe('main', () => {
     expect(prodRun.stdout).toMatch(/^── Initialising build ──\n {2}Target: {2}html-basic\n/);
     expect(prodRun.stdout).toContain(`Wrote ${prodArchive}`);
     const zip = await JSZip.loadAsync(readFileSync(prodArchive));
-    expect(Object.keys(zip.files)).toEqual(expect.arrayContaining([
-      'index.html', 'revealer.js', 'meta.json', 'assets/scenes/title_screen.js', 'assets/scenes/second.js',
-      'assets/images/lantern_icon.svg', 'assets/fonts/novamono-400.woff2', 'assets/chapters/intro.oxcp',
-    ]));
+    expect(Object.keys(zip.files)).toEqual(
+      expect.arrayContaining([
+        'index.html',
+        'revealer.js',
+        'meta.json',
+        'assets/scenes/title_screen.js',
+        'assets/scenes/second.js',
+        'assets/images/lantern_icon.svg',
+        'assets/fonts/novamono-400.woff2',
+        'assets/chapters/intro.oxcp',
+      ]),
+    );
     expect(Object.keys(zip.files)).not.toContain('assets/fonts/novamono-ofl.txt');
     expect(JSON.parse(await zip.file('meta.json')!.async('string')).project).toMatchObject({ name: 'Two Scenes', version: '1.2.0' });
   });
@@ -100,7 +113,11 @@ describe('main', () => {
     const cache = { version: 'test', folder: join(work, 'cache') };
     const entries = async (file: string) => {
       const zip = await JSZip.loadAsync(readFileSync(file));
-      return Promise.all(Object.values(zip.files).filter((entry) => entry.name !== 'meta.json').map(async (entry) => [entry.name, await entry.async('string')]));
+      return Promise.all(
+        Object.values(zip.files)
+          .filter((entry) => entry.name !== 'meta.json')
+          .map(async (entry) => [entry.name, await entry.async('string')]),
+      );
     };
     await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--no-cache', '--out', join(work, 'uncached.zip')], cache);
     expect(existsSync(cache.folder)).toBe(false);
@@ -113,7 +130,11 @@ describe('main', () => {
 
   it.each([
     [['build', 'e2e/fixtures/projects/none'], 1, 'ostrel: "e2e/fixtures/projects/none" is not a project folder.\n'],
-    [['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'e2e/fixtures/projects/two-scenes/assets'], 1, 'overlaps the project folder'],
+    [
+      ['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'e2e/fixtures/projects/two-scenes/assets'],
+      1,
+      'overlaps the project folder',
+    ],
     [['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'e2e/fixtures'], 1, 'overlaps the project folder'],
     [['build', 'e2e/fixtures/projects/two-scenes', '--out-dir', 'editor'], 1, 'which a build does not write'],
     [['build'], 2, 'Usage: ostrel build'],

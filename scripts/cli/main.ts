@@ -71,7 +71,10 @@ export function parseCommand(argv: string[]): CommandOptions | null {
   const targetId = values.target ?? 'html-basic';
   if (!buildTargets.some((target) => target.id === targetId)) throw new UsageError(`Unknown target "${targetId}".`);
   if (values.out !== undefined && values['out-dir'] !== undefined) throw new UsageError('Give --out or --out-dir, not both.');
-  for (const [option, value] of [['--out', values.out], ['--out-dir', values['out-dir']]] as const) {
+  for (const [option, value] of [
+    ['--out', values.out],
+    ['--out-dir', values['out-dir']],
+  ] as const) {
     if (value === '') throw new UsageError(`${option} needs a path.`);
   }
   return {
@@ -97,8 +100,7 @@ async function projectNameOf(source: BuildSource, folder: string): Promise<strin
 }
 
 /** The editor saves a build as "<project name>_build.zip"; a name that is no file name gives "project". */
-export const defaultArchiveName = (projectName: string) =>
-  `${componentProblem(projectName) === null ? projectName : 'project'}_build.zip`;
+export const defaultArchiveName = (projectName: string) => `${componentProblem(projectName) === null ? projectName : 'project'}_build.zip`;
 
 export interface CommandContext {
   /** The repository root, where the built-in splash packs live. */
@@ -132,7 +134,12 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   }
 
   const folder = options.projectFolder;
-  if (!(await stat(folder).then((info) => info.isDirectory(), () => false))) {
+  if (
+    !(await stat(folder).then(
+      (info) => info.isDirectory(),
+      () => false,
+    ))
+  ) {
     return fail(`"${folder}" is not a project folder.`);
   }
   const printer = createLogPrinter(context.stdout);
@@ -159,9 +166,10 @@ export async function main(argv: string[], context: CommandContext): Promise<num
     onLog: printer.log,
     onProgress: printer.progress,
   };
-  const cache = options.cache && context.cache
-    ? openCompileCache(context.cache.folder ?? userCacheFolder(), await realpath(folder), context.cache.version)
-    : undefined;
+  const cache =
+    options.cache && context.cache
+      ? openCompileCache(context.cache.folder ?? userCacheFolder(), await realpath(folder), context.cache.version)
+      : undefined;
   const outDir = options.outDir;
   try {
     if (outDir !== undefined) {

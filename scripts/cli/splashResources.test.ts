@@ -20,8 +20,12 @@ describe('splash packs read from the repository', () => {
   it('zips a pack folder with its files at the archive root', async () => {
     const pack = await splashFolderResources(join(base, 'splash')).splashPack('ostrel');
     const zip = await JSZip.loadAsync(pack!);
-    expect(Object.values(zip.files).filter((file) => !file.dir).map((file) => file.name).sort())
-      .toEqual(['images/logo.svg', 'ostrel_splash.oxsc']);
+    expect(
+      Object.values(zip.files)
+        .filter((file) => !file.dir)
+        .map((file) => file.name)
+        .sort(),
+    ).toEqual(['images/logo.svg', 'ostrel_splash.oxsc']);
   });
 
   it.each(['madeByHumans', 'notes.txt', '../elsewhere', '.', ''])('has no pack %j', async (id) => {

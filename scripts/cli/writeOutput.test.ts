@@ -20,7 +20,11 @@ function layOut(folder: string, files: Record<string, string>) {
   return folder;
 }
 
-const earlierBuild = { 'index.html': '<!doctype html>', 'meta.json': '{"build": {"builtAt": "2026-01-01T00:00:00.000Z"}}', 'assets/old.png': 'x' };
+const earlierBuild = {
+  'index.html': '<!doctype html>',
+  'meta.json': '{"build": {"builtAt": "2026-01-01T00:00:00.000Z"}}',
+  'assets/old.png': 'x',
+};
 
 async function archive(files: Record<string, string>) {
   const zip = new JSZip();
@@ -40,16 +44,27 @@ describe('the output folder', () => {
 
   it.each([
     ['an earlier build beside a .git folder', () => layOut(join(base, 'site'), { ...earlierBuild, '.git/HEAD': 'ref' }), 'holds ".git"'],
-    ['a folder with only the names of a build but no build metadata', () => layOut(join(base, 'web'), { 'index.html': 'mine' }), 'does not hold an earlier build'],
+    [
+      'a folder with only the names of a build but no build metadata',
+      () => layOut(join(base, 'web'), { 'index.html': 'mine' }),
+      'does not hold an earlier build',
+    ],
     ['a file', () => layOut(base, { 'game.zip': 'zip' }) && join(base, 'game.zip'), 'not a folder'],
-    ['a symbolic link', () => (symlinkSync(layOut(join(base, 'real'), earlierBuild), join(base, 'link')), join(base, 'link')), 'symbolic link'],
+    [
+      'a symbolic link',
+      () => (symlinkSync(layOut(join(base, 'real'), earlierBuild), join(base, 'link')), join(base, 'link')),
+      'symbolic link',
+    ],
   ])('refuses %s', async (_, folder, message) => {
     await expect(checkOutputFolder(folder())).rejects.toThrow(message);
   });
 
   it('replaces an earlier build whole, dropping files the new one does not have', async () => {
     const folder = layOut(join(base, 'game'), earlierBuild);
-    const count = await unpackArchive(await archive({ 'index.html': 'new', 'meta.json': earlierBuild['meta.json'], 'assets/scenes/a.js': 'a' }), folder);
+    const count = await unpackArchive(
+      await archive({ 'index.html': 'new', 'meta.json': earlierBuild['meta.json'], 'assets/scenes/a.js': 'a' }),
+      folder,
+    );
     expect(count).toBe(3);
     expect(readFileSync(join(folder, 'index.html'), 'utf8')).toBe('new');
     expect(readFileSync(join(folder, 'assets/scenes/a.js'), 'utf8')).toBe('a');
@@ -66,10 +81,12 @@ describe('the output folder', () => {
 });
 
 describe('the output archive', () => {
-  const writing = (bytes: number[], ok = true) => async (scratch: string) => {
-    writeFileSync(scratch, Uint8Array.from(bytes));
-    return { ok };
-  };
+  const writing =
+    (bytes: number[], ok = true) =>
+    async (scratch: string) => {
+      writeFileSync(scratch, Uint8Array.from(bytes));
+      return { ok };
+    };
 
   it('replaces the archive only when writing succeeds, creating its folder, and leaves no scratch file behind', async () => {
     const file = join(base, 'dist', 'game.zip');

@@ -9,8 +9,18 @@ export class OutputError extends Error {
 
 /** What a build writes at the top of its output folder (the html target's game root and the package folder). */
 const buildRootNames = new Set([
-  'index.html', 'style.css', 'main.js', 'store.js', 'sceneBase.js', 'runtime.js', 'revealer.js', 'meta.json',
-  'managers', 'vendor', 'assets', 'game',
+  'index.html',
+  'style.css',
+  'main.js',
+  'store.js',
+  'sceneBase.js',
+  'runtime.js',
+  'revealer.js',
+  'meta.json',
+  'managers',
+  'vendor',
+  'assets',
+  'game',
 ]);
 
 const scratchName = (target: string, kind: string) => join(dirname(target), `.${basename(target)}.${kind}-${process.pid}`);
@@ -83,8 +93,9 @@ export async function checkOutputFolder(folder: string, archiveRootNames: Iterab
   const allowed = new Set([...buildRootNames, ...archiveRootNames]);
   const foreign = names.find((name) => !allowed.has(name));
   if (foreign !== undefined) {
-    throw new OutputError(`"${folder}" is not empty and holds "${foreign}", which a build does not write; `
-      + 'choose an empty or new folder.');
+    throw new OutputError(
+      `"${folder}" is not empty and holds "${foreign}", which a build does not write; ` + 'choose an empty or new folder.',
+    );
   }
   if (!(await holdsBuild(folder))) {
     throw new OutputError(`"${folder}" is not empty and does not hold an earlier build; choose an empty or new folder.`);
@@ -103,7 +114,10 @@ export async function unpackArchive(bytes: Uint8Array, folder: string): Promise<
   const zip = await JSZip.loadAsync(bytes);
   const files = Object.values(zip.files).filter((entry) => !entry.dir);
   const paths = files.map((entry) => parsePath(entry.name));
-  await checkOutputFolder(folder, paths.map((path) => path[0]!));
+  await checkOutputFolder(
+    folder,
+    paths.map((path) => path[0]!),
+  );
 
   const target = resolve(folder);
   await mkdir(dirname(target), { recursive: true });
@@ -116,7 +130,10 @@ export async function unpackArchive(bytes: Uint8Array, folder: string): Promise<
       await mkdir(dirname(file), { recursive: true });
       await writeFile(file, await entry.async('uint8array'));
     }
-    const hadFolder = await lstat(target).then(() => true, () => false);
+    const hadFolder = await lstat(target).then(
+      () => true,
+      () => false,
+    );
     if (hadFolder) await rename(target, previous);
     try {
       await rename(scratch, target);

@@ -24,9 +24,13 @@ async function render(width, height, html) {
 
 const plain = (size) => render(size, size, `<img src="${markUrl}" width="${size}" height="${size}">`);
 // Maskable icons keep the mark inside the central safe circle (80 % of the side).
-const maskable = (size) => render(size, size,
-  `<div style="width:${size}px;height:${size}px;background:${markColour};display:grid;place-items:center">` +
-  `<img src="${markUrl}" width="${Math.round(size * 0.7)}" height="${Math.round(size * 0.7)}"></div>`);
+const maskable = (size) =>
+  render(
+    size,
+    size,
+    `<div style="width:${size}px;height:${size}px;background:${markColour};display:grid;place-items:center">` +
+      `<img src="${markUrl}" width="${Math.round(size * 0.7)}" height="${Math.round(size * 0.7)}"></div>`,
+  );
 
 const sizes = [16, 32, 48, 64, 128, 180, 192, 256, 512, 1024];
 const png = {};
@@ -42,9 +46,12 @@ const web = {
   'public/icon_192_maskable.png': await maskable(192),
   'public/icon_512.png': png[512],
   'public/icon_512_maskable.png': await maskable(512),
-  'public/preview.png': await render(1200, 630,
+  'public/preview.png': await render(
+    1200,
+    630,
     `<div style="width:1200px;height:630px;background:#141418;display:flex;align-items:center;justify-content:center;gap:48px;` +
-    `font:600 72px/1 system-ui,sans-serif;color:#f2f2f5"><img src="${markUrl}" width="200" height="200">Project Ostrel</div>`),
+      `font:600 72px/1 system-ui,sans-serif;color:#f2f2f5"><img src="${markUrl}" width="200" height="200">Project Ostrel</div>`,
+  ),
 };
 const desktop = {
   'host/resources/icons/32x32/ostrel.png': png[32],

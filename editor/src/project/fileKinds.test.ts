@@ -6,10 +6,21 @@ import { assetTypeFor, blobTypeFor, contentTypeFor, fileKindOf, fileKinds } from
 describe('file kinds', () => {
   // Registry types are stored in every project's "file-metas.json": a change here re-types authors' files.
   it.each([
-    ['oxcp', 'chapter'], ['oxsc', 'scene'], ['ox3d', 'scene3d'], ['oxch', 'character'], ['oxss', 'sceneScript'],
-    ['glb gltf', 'model'], ['json skel', 'spineSkeleton'], ['atlas', 'spineAtlas'], ['wav mp3 ogg', 'audio'],
-    ['png jpg jpeg webp bmp avif svg', 'image'], ['mp4 webm ogv', 'video'], ['ttf otf woff woff2', 'font'],
-    ['gif ico m4a flac txt md html js oxcd zip', 'other'], ['', 'other'], ['constructor', 'other'],
+    ['oxcp', 'chapter'],
+    ['oxsc', 'scene'],
+    ['ox3d', 'scene3d'],
+    ['oxch', 'character'],
+    ['oxss', 'sceneScript'],
+    ['glb gltf', 'model'],
+    ['json skel', 'spineSkeleton'],
+    ['atlas', 'spineAtlas'],
+    ['wav mp3 ogg', 'audio'],
+    ['png jpg jpeg webp bmp avif svg', 'image'],
+    ['mp4 webm ogv', 'video'],
+    ['ttf otf woff woff2', 'font'],
+    ['gif ico m4a flac txt md html js oxcd zip', 'other'],
+    ['', 'other'],
+    ['constructor', 'other'],
   ])('registers %s as %s, shipped unless "other", opened in the window of that type', (extensions, type) => {
     for (const extension of extensions.split(' ')) {
       for (const spelling of [extension, extension.toUpperCase()]) {
@@ -19,7 +30,7 @@ describe('file kinds', () => {
     }
   });
 
-  it('builds every registered file as its registry type, and a pack\'s GIF as a picture', () => {
+  it("builds every registered file as its registry type, and a pack's GIF as a picture", () => {
     const differing = Object.entries(fileKinds).filter(([, kind]) => kind.buildKind !== kind.registryType);
     expect(differing.map(([extension, kind]) => [extension, kind.buildKind])).toEqual([['gif', 'image']]);
   });
@@ -45,16 +56,22 @@ describe('file kinds', () => {
   });
 
   it('names only icons the icon set has', () => {
-    const missing = Object.values(fileKinds).map((kind) => kind.icon).filter((icon) => !(icon in icons));
+    const missing = Object.values(fileKinds)
+      .map((kind) => kind.icon)
+      .filter((icon) => !(icon in icons));
     expect(missing).toEqual([]);
   });
 
   // The desktop host serves previews and the editor from its own table; both must answer the same type.
-  it('agrees with the desktop host\'s table', () => {
+  it("agrees with the desktop host's table", () => {
     const source = readFileSync('host/src/embed/mime_type.cpp', 'utf8');
     const pairs = [...source.matchAll(/\{"([a-z0-9]+)", "([^"]+)"\}/g)].map((m) => [m[1]!, m[2]!] as const);
     const host = Object.fromEntries(pairs);
-    const ours = Object.fromEntries(Object.entries(fileKinds).filter(([, kind]) => kind.mime).map(([extension, kind]) => [extension, kind.mime]));
+    const ours = Object.fromEntries(
+      Object.entries(fileKinds)
+        .filter(([, kind]) => kind.mime)
+        .map(([extension, kind]) => [extension, kind.mime]),
+    );
     expect(host).toEqual(ours);
     expect(Object.keys(host)).toHaveLength(pairs.length);
   });

@@ -3,8 +3,19 @@ import { extensionOf } from './paths';
 
 /** Asset types of the registry. Stored in "file-metas.json": never rename one. */
 export type AssetType =
-  | 'chapter' | 'scene' | 'scene3d' | 'character' | 'sceneScript' | 'model' | 'spineSkeleton'
-  | 'spineAtlas' | 'audio' | 'image' | 'video' | 'font' | 'other';
+  | 'chapter'
+  | 'scene'
+  | 'scene3d'
+  | 'character'
+  | 'sceneScript'
+  | 'model'
+  | 'spineSkeleton'
+  | 'spineAtlas'
+  | 'audio'
+  | 'image'
+  | 'video'
+  | 'font'
+  | 'other';
 
 /** What the build makes of a file (it names the asset in the game's manifest). */
 export type BuildKind = AssetType;
@@ -14,8 +25,19 @@ export type FileWindowType = Exclude<AssetType, 'other'>;
 
 /** Icons of the file lists (lucide names), one per kind of file a list tells apart. */
 export type FileIcon =
-  | 'File' | 'FileText' | 'FileCode' | 'FileAudio' | 'FileVideo' | 'Image' | 'BookOpen' | 'User' | 'Clapperboard'
-  | 'ScrollText' | 'Box' | 'Type' | 'Folder';
+  | 'File'
+  | 'FileText'
+  | 'FileCode'
+  | 'FileAudio'
+  | 'FileVideo'
+  | 'Image'
+  | 'BookOpen'
+  | 'User'
+  | 'Clapperboard'
+  | 'ScrollText'
+  | 'Box'
+  | 'Type'
+  | 'Folder';
 
 export interface FileKind {
   /** The type a new registry entry gets; "other" entries are not shipped. */
@@ -34,12 +56,25 @@ export interface FileKind {
 }
 
 const unknownKind: FileKind = {
-  registryType: 'other', buildKind: 'other', window: null, mime: null, labelKey: null, icon: 'File', stored: false,
+  registryType: 'other',
+  buildKind: 'other',
+  window: null,
+  mime: null,
+  labelKey: null,
+  icon: 'File',
+  stored: false,
 };
 
 /** A registry type that the build ships, opens in its own window and builds as the same kind. */
 const asset = (type: FileWindowType, icon: FileIcon, mime: string | null, more: Partial<FileKind> = {}): FileKind => ({
-  registryType: type, buildKind: type, window: type, mime, labelKey: null, icon, stored: false, ...more,
+  registryType: type,
+  buildKind: type,
+  window: type,
+  mime,
+  labelKey: null,
+  icon,
+  stored: false,
+  ...more,
 });
 
 /** A file the registry leaves behind ("other") but that still has a type when served. */

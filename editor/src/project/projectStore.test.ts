@@ -39,8 +39,15 @@ describe('project store settings', () => {
     expect(store.readProjectSettings('display.width', 1280)).toBe(1280);
     await store.writeProjectSettings({ 'display.width': 1920, 'display.height': 1080, 'story.textSpeed': undefined });
     expect(settingsOnDisk()).toEqual({
-      name: 'Bare', id: '7d705a10', created: 1, 'git.branch': 'dev', 'project.name': 'old',
-      'build.splashScreens': [], 'display.width': 1920, 'display.height': 1080, 'project.ostrelVersion': version,
+      name: 'Bare',
+      id: '7d705a10',
+      created: 1,
+      'git.branch': 'dev',
+      'project.name': 'old',
+      'build.splashScreens': [],
+      'display.width': 1920,
+      'display.height': 1080,
+      'project.ostrelVersion': version,
     });
     expect(readFileSync(join(folder, 'project.json'), 'utf8')).toContain('\n  "name": "Bare"');
   });
@@ -54,10 +61,16 @@ describe('project store settings', () => {
   it.each([
     ['neither older switch', {}, []],
     ['the product splash', { 'build.includeOstrelSplashScreen': true }, [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }]],
-    ['both', { 'build.includeOstrelSplashScreen': true, 'build.includeMadeByHumansSplashScreen': true },
-      [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }, { builtin: 'madeByHumans' }]],
-    ['an existing list', { 'build.includeOstrelSplashScreen': true, 'build.splashScreens': [{ path: 'assets/s.oxsc' }] },
-      [{ path: 'assets/s.oxsc' }]],
+    [
+      'both',
+      { 'build.includeOstrelSplashScreen': true, 'build.includeMadeByHumansSplashScreen': true },
+      [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }, { builtin: 'madeByHumans' }],
+    ],
+    [
+      'an existing list',
+      { 'build.includeOstrelSplashScreen': true, 'build.splashScreens': [{ path: 'assets/s.oxsc' }] },
+      [{ path: 'assets/s.oxsc' }],
+    ],
   ])('upgrades the splash list from %s', async (_what, settings, expected) => {
     await open(settings);
     const stored = settingsOnDisk();

@@ -11,7 +11,15 @@ import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './
 import { ProjectSettings, type SettingsObject } from './settings/projectSettings';
 import { settingDefault } from './settings/settingsSchema';
 import { upgradedSplashList } from './settings/splash';
-import { createStyleHistory, styleFormat, stylesPath, withoutStyle, withStyle, type StyleList, type StyleRecord } from '../narrative/styles/styleList';
+import {
+  createStyleHistory,
+  styleFormat,
+  stylesPath,
+  withoutStyle,
+  withStyle,
+  type StyleList,
+  type StyleRecord,
+} from '../narrative/styles/styleList';
 import type { Transaction } from './documents/history';
 import { jsonFormat, loadDocument } from './documents/loadDocument';
 import { persistDocument } from './documents/persistDocument';
@@ -22,10 +30,13 @@ import { newDocumentText } from './skeletons';
 export const persistedProjectFields = ['projectName', 'projectID', 'styles', 'variables'] as const;
 
 /** "variables.json" holds one JSON object of the story's variables and their start values. */
-const variablesFormat = jsonFormat<Record<string, unknown>>((value) => {
-  if (!value || typeof value !== 'object' || Array.isArray(value)) throw new Error('"variables.json" must hold one JSON object.');
-  return value as Record<string, unknown>;
-}, () => ({}));
+const variablesFormat = jsonFormat<Record<string, unknown>>(
+  (value) => {
+    if (!value || typeof value !== 'object' || Array.isArray(value)) throw new Error('"variables.json" must hold one JSON object.');
+    return value as Record<string, unknown>;
+  },
+  () => ({}),
+);
 
 function pageFontLoader(): FontLoader | null {
   return typeof document !== 'undefined' && typeof FontFace !== 'undefined' ? documentFontLoader() : null;
@@ -94,9 +105,11 @@ export const useProjectStore = defineStore('project', () => {
   async function openProject(source: StorageBackend): Promise<void> {
     const queue = new WriteQueue();
     const nextSettings = new ProjectSettings(source, queue);
-    const nextFiles: RegistryFiles = markRaw(new RegistryFiles(source, pageFontLoader(), queue, () => {
-      if (files.value === nextFiles) refreshLists();
-    }));
+    const nextFiles: RegistryFiles = markRaw(
+      new RegistryFiles(source, pageFontLoader(), queue, () => {
+        if (files.value === nextFiles) refreshLists();
+      }),
+    );
     await nextSettings.load();
     await nextFiles.load();
     files.value = nextFiles;
@@ -225,11 +238,17 @@ export const useProjectStore = defineStore('project', () => {
     updateMeta: (entry: AssetEntry) => requireFiles().updateMeta(entry),
     rebuildFileMetas: () => requireFiles().rebuild(),
     /** Without content, documents of a kind with a skeleton start from it (sized to the project's stage). */
-    createFile: (folder: ProjectPath, name: string, content?: unknown) => requireFiles().createFile(folder, name,
-      content ?? newDocumentText(name, {
-        displayWidth: readProjectSettings('display.width', settingDefault('display.width')),
-        displayHeight: readProjectSettings('display.height', settingDefault('display.height')),
-      }) ?? undefined),
+    createFile: (folder: ProjectPath, name: string, content?: unknown) =>
+      requireFiles().createFile(
+        folder,
+        name,
+        content ??
+          newDocumentText(name, {
+            displayWidth: readProjectSettings('display.width', settingDefault('display.width')),
+            displayHeight: readProjectSettings('display.height', settingDefault('display.height')),
+          }) ??
+          undefined,
+      ),
     createFolder: (folder: ProjectPath) => requireFiles().createFolder(folder),
     uploadFile: (folder: ProjectPath, file: File) => requireFiles().uploadFile(folder, file),
     duplicateFile: (entry: EntryRef) => requireFiles().duplicateFile(entry.fullPath),

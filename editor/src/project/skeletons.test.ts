@@ -4,7 +4,11 @@ import { characterKey, newDocumentText } from './skeletons';
 describe('new-document skeletons', () => {
   it('names scenes after the file and sizes them to the stage', () => {
     const scene = JSON.parse(newDocumentText('Main Menu.oxsc', { displayWidth: 1920, displayHeight: 1080 })!);
-    expect(scene).toMatchObject({ version: 1, name: 'Main Menu', root: { id: '__root__', name: 'Main Menu', w: 1920, h: 1080, children: [] } });
+    expect(scene).toMatchObject({
+      version: 1,
+      name: 'Main Menu',
+      root: { id: '__root__', name: 'Main Menu', w: 1920, h: 1080, children: [] },
+    });
     expect(JSON.parse(newDocumentText('a.oxsc')!).root).toMatchObject({ w: 1280, h: 720 });
   });
 

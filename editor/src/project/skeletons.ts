@@ -10,15 +10,33 @@ const scene = JSON.stringify({
   name: '',
   description: '',
   root: {
-    id: '__root__', name: 'Scene', type: 'container', visible: true, userSelect: true,
-    x: 0, y: 0, w: 1280, h: 720, rotation: 0, opacity: 1, zIndex: 0,
+    id: '__root__',
+    name: 'Scene',
+    type: 'container',
+    visible: true,
+    userSelect: true,
+    x: 0,
+    y: 0,
+    w: 1280,
+    h: 720,
+    rotation: 0,
+    opacity: 1,
+    zIndex: 0,
     props: { bgColor: 'rgba(1, 1, 1, 0)' },
     children: [],
   },
 });
 
 const transform = (x: number, y: number, z: number) => ({
-  x, y, z, rotationX: 0, rotationY: 0, rotationZ: 0, scaleX: 1, scaleY: 1, scaleZ: 1,
+  x,
+  y,
+  z,
+  rotationX: 0,
+  rotationY: 0,
+  rotationZ: 0,
+  scaleX: 1,
+  scaleY: 1,
+  scaleZ: 1,
 });
 
 const scene3d = JSON.stringify({
@@ -26,43 +44,60 @@ const scene3d = JSON.stringify({
   name: '',
   description: '',
   root: {
-    id: '__root__', name: 'Scene', type: 'group', visible: true, ...transform(0, 0, 0),
+    id: '__root__',
+    name: 'Scene',
+    type: 'group',
+    visible: true,
+    ...transform(0, 0, 0),
     props: {
-      clearFlag: 'solid', backgroundColor: '#1a1a1a', ambientColor: '#404040', ambientIntensity: 1,
-      fogEnabled: false, fogType: 'linear', fogColor: '#1a1a1a', fogNear: 1, fogFar: 50, fogDensity: 0.05,
+      clearFlag: 'solid',
+      backgroundColor: '#1a1a1a',
+      ambientColor: '#404040',
+      ambientIntensity: 1,
+      fogEnabled: false,
+      fogType: 'linear',
+      fogColor: '#1a1a1a',
+      fogNear: 1,
+      fogFar: 50,
+      fogDensity: 0.05,
     },
-    children: [{
-      id: 'lgh-directional0000', name: 'Directional Light', type: 'light_directional', visible: true,
-      ...transform(3, 5, 2),
-      props: { color: '#ffffff', intensity: 1, castShadow: false },
-      children: [],
-    }],
+    children: [
+      {
+        id: 'lgh-directional0000',
+        name: 'Directional Light',
+        type: 'light_directional',
+        visible: true,
+        ...transform(3, 5, 2),
+        props: { color: '#ffffff', intensity: 1, castShadow: false },
+        children: [],
+      },
+    ],
   },
 });
 
 const chapter = JSON.stringify({
   name: 'First chapter',
   description: '',
-  nodes: [{
-    id: 'start', x: 13.776671767713538, y: -12.08739100258935, isStartNode: true,
-    content: 'This is the beginning', brokenLinks: [], connections: [],
-  }],
+  nodes: [
+    {
+      id: 'start',
+      x: 13.776671767713538,
+      y: -12.08739100258935,
+      isStartNode: true,
+      content: 'This is the beginning',
+      brokenLinks: [],
+      connections: [],
+    },
+  ],
   id: '',
   tags: [],
 });
 
 const character = JSON.stringify({ key: 'character', name: 'Character', description: '', tags: [], emotes: [], properties: [] });
 
-const script = [
-  '// Called when scene is ready',
-  'onStart() {',
-  '},',
-  '',
-  '// Called when scene is unmounted',
-  'onExit() {',
-  '},',
-  '',
-].join('\n');
+const script = ['// Called when scene is ready', 'onStart() {', '},', '', '// Called when scene is unmounted', 'onExit() {', '},', ''].join(
+  '\n',
+);
 
 /** What a new document depends on besides its own file name. */
 export interface SkeletonContext {
@@ -111,7 +146,11 @@ const skeletons: Record<string, { text: string; fill?: Fill }> = {
 
 /** A character's key: word characters and spaces kept, the rest spaced out, lower case, "_" for spaces. */
 export function characterKey(base: string): string {
-  return base.replace(/[^\w\s]/g, ' ').trim().toLowerCase().replace(/ /g, '_');
+  return base
+    .replace(/[^\w\s]/g, ' ')
+    .trim()
+    .toLowerCase()
+    .replace(/ /g, '_');
 }
 
 /** The text of a new document named `fileName`, or null when its kind has no skeleton. */

@@ -28,5 +28,4 @@ export function createShellI18n(locale: string = 'en') {
 export const i18n = createShellI18n(storedLanguage());
 
 /** Translates outside components (dialog and menu services). */
-export const t = (key: string, named?: Record<string, unknown>): string =>
-  named ? i18n.global.t(key, named) : i18n.global.t(key);
+export const t = (key: string, named?: Record<string, unknown>): string => (named ? i18n.global.t(key, named) : i18n.global.t(key));

@@ -14,6 +14,4 @@ export const productLinks = [
   { id: 'itch', url: env.VITE_OSTREL_ITCH_URL ?? '' },
 ].filter((link) => link.url.startsWith('https:'));
 
-export const credits: { name: string; role: string }[] = [
-  { name: 'The Project Ostrel team', role: 'Design, engine and editor' },
-];
+export const credits: { name: string; role: string }[] = [{ name: 'The Project Ostrel team', role: 'Design, engine and editor' }];

@@ -32,8 +32,7 @@ void GtkDesktop::add_window(const std::string& label, GtkWindow* window) {
     std::string label;
   };
   g_signal_connect_data(
-      window, "destroy",
-      G_CALLBACK(+[](GtkWindow* destroyed, Forget* forget) {
+      window, "destroy", G_CALLBACK(+[](GtkWindow* destroyed, Forget* forget) {
         auto& windows = forget->desktop->windows_;
         if (auto it = windows.find(forget->label); it != windows.end() && it->second == destroyed) windows.erase(it);
       }),
@@ -103,7 +102,8 @@ void GtkDesktop::open_url(const std::string& url) {
 }
 
 void GtkDesktop::create_window(const bridge::WindowOptions& options) {
-  if (windows_.contains(options.label)) throw std::runtime_error("a window labelled " + options.label + " is already open");
+  if (windows_.contains(options.label))
+    throw std::runtime_error("a window labelled " + options.label + " is already open");
   // A view of its own with an empty content manager: no bridge, no injected scripts.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "network-session", session_,

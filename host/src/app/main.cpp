@@ -59,7 +59,8 @@ bool take_flag(int& argc, char** argv, const char* flag) {
 
 int main(int argc, char** argv) {
   Host host;
-  host.options.automation = take_flag(argc, argv, "--automation") || g_strcmp0(std::getenv("OSTREL_AUTOMATION"), "1") == 0;
+  host.options.automation =
+      take_flag(argc, argv, "--automation") || g_strcmp0(std::getenv("OSTREL_AUTOMATION"), "1") == 0;
 
   // 1. The application.
   GtkApplication* application = gtk_application_new(app::kBundleId, G_APPLICATION_NON_UNIQUE);
@@ -78,17 +79,21 @@ int main(int argc, char** argv) {
   g_signal_connect(application, "activate", G_CALLBACK(+[](GtkApplication* app, Host* h) {
                      // Found in the compiled-in resources under the application's base path.
                      gtk_window_set_default_icon_name(app::kBundleId);
-                     if (!h->main_window) h->main_window = std::make_unique<app::MainWindow>(app, *h->context, h->commands, h->options);
+                     if (!h->main_window)
+                       h->main_window = std::make_unique<app::MainWindow>(app, *h->context, h->commands, h->options);
                    }),
                    &host);
 
   // A termination request closes the window like the user would, so the web view's storage is
   // flushed to disk before the process ends.
   for (const int signal : {SIGTERM, SIGINT}) {
-    g_unix_signal_add(signal, +[](gpointer app) -> gboolean {
-      g_application_quit(G_APPLICATION(app));
-      return G_SOURCE_CONTINUE;
-    }, application);
+    g_unix_signal_add(
+        signal,
+        +[](gpointer app) -> gboolean {
+          g_application_quit(G_APPLICATION(app));
+          return G_SOURCE_CONTINUE;
+        },
+        application);
   }
 
   // 7. The event loop, until the main window closes.

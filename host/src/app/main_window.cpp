@@ -42,8 +42,9 @@ void respond_text(WebKitURISchemeRequest* request, int status, const std::string
 
 // The bridge script learns where the file server is and its secret; nothing else does.
 std::string with_file_server(std::string script, const bridge::FileServer& files) {
-  for (const auto& [placeholder, value] : {std::pair<std::string_view, const std::string&>{"@@FILE_SERVER@@", files.url()},
-                                           {"@@FILE_TOKEN@@", files.token()}}) {
+  for (const auto& [placeholder, value] :
+       {std::pair<std::string_view, const std::string&>{"@@FILE_SERVER@@", files.url()},
+        {"@@FILE_TOKEN@@", files.token()}}) {
     const auto at = script.find(placeholder);
     if (at != std::string::npos) script.replace(at, placeholder.size(), value);
   }
@@ -123,9 +124,9 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
                      g_warning("the editor's web process ended (%s)",
-                               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                               reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
-                                                                                     : "terminated");
+                                                                                    : "terminated");
                    }),
                    nullptr);
 
@@ -176,9 +177,9 @@ void MainWindow::serve(WebKitURISchemeRequest* request) {
   const embed::Asset asset = context_.assets.serve(path ? path.get() : "/");
   // The bytes stay in the table's cache; the stream only borrows them.
   auto* keep = new std::shared_ptr<const std::string>(asset.bytes);
-  GBytes* bytes = g_bytes_new_with_free_func(asset.bytes->data(), asset.bytes->size(),
-                                             [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); },
-                                             keep);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      asset.bytes->data(), asset.bytes->size(),
+      [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, keep);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   respond(request, 200, std::string(asset.content_type).c_str(), stream, static_cast<gint64>(asset.bytes->size()));
   g_object_unref(stream);
@@ -242,41 +243,41 @@ bool MainWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecis
 }
 
 void MainWindow::on_download(WebKitDownload* download) {
-  g_signal_connect(download, "decide-destination",
-                   G_CALLBACK(+[](WebKitDownload* d, const char* suggested, gpointer self) -> gboolean {
-                     auto* window = static_cast<MainWindow*>(self);
-                     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-                         "Save", window->window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-                     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-                     if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
-                       GFile* folder = g_file_new_for_path(downloads);
-                       gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
-                       g_object_unref(folder);
-                     }
-                     OwnedString name{g_path_get_basename(suggested && *suggested ? suggested : "download")};
-                     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.get());
-                     g_signal_connect(chooser, "response",
-                                      G_CALLBACK(+[](GtkNativeDialog* dialog, int response, WebKitDownload* d) {
-                                        GFile* file = response == GTK_RESPONSE_ACCEPT
-                                                          ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))
-                                                          : nullptr;
-                                        OwnedString path{file ? g_file_get_path(file) : nullptr};
-                                        if (path) {
-                                          // The dialog has already asked about replacing a file.
-                                          webkit_download_set_allow_overwrite(d, TRUE);
-                                          webkit_download_set_destination(d, path.get());
-                                        } else {
-                                          webkit_download_cancel(d);
-                                        }
-                                        if (file) g_object_unref(file);
-                                        g_object_unref(dialog);
-                                        g_object_unref(d);
-                                      }),
-                                      g_object_ref(d));
-                     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
-                     return TRUE;  // answered once the user has chosen
-                   }),
-                   this);
+  g_signal_connect(
+      download, "decide-destination",
+      G_CALLBACK(+[](WebKitDownload* d, const char* suggested, gpointer self) -> gboolean {
+        auto* window = static_cast<MainWindow*>(self);
+        GtkFileChooserNative* chooser =
+            gtk_file_chooser_native_new("Save", window->window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+        if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
+          GFile* folder = g_file_new_for_path(downloads);
+          gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+          g_object_unref(folder);
+        }
+        OwnedString name{g_path_get_basename(suggested && *suggested ? suggested : "download")};
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.get());
+        g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, WebKitDownload* d) {
+                           GFile* file = response == GTK_RESPONSE_ACCEPT
+                                             ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))
+                                             : nullptr;
+                           OwnedString path{file ? g_file_get_path(file) : nullptr};
+                           if (path) {
+                             // The dialog has already asked about replacing a file.
+                             webkit_download_set_allow_overwrite(d, TRUE);
+                             webkit_download_set_destination(d, path.get());
+                           } else {
+                             webkit_download_cancel(d);
+                           }
+                           if (file) g_object_unref(file);
+                           g_object_unref(dialog);
+                           g_object_unref(d);
+                         }),
+                         g_object_ref(d));
+        gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+        return TRUE;  // answered once the user has chosen
+      }),
+      this);
 }
 
 }  // namespace ostrel::app

@@ -52,21 +52,60 @@ void zoom(gpointer view, double factor) {
 
 void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebView* view) {
   static const GActionEntry app_actions[] = {
-      {"quit", +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }, nullptr,
-       nullptr, nullptr, {}},
+      {"quit",
+       +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions), app);
   static const char* const quit_keys[] = {"<Control>q", nullptr};
   gtk_application_set_accels_for_action(app, "app.quit", quit_keys);
 
   static const GActionEntry view_actions[] = {
-      {"undo", +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_UNDO); }, nullptr, nullptr, nullptr, {}},
-      {"redo", +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_REDO); }, nullptr, nullptr, nullptr, {}},
-      {"cut", +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_CUT); }, nullptr, nullptr, nullptr, {}},
-      {"copy", +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_COPY); }, nullptr, nullptr, nullptr, {}},
-      {"paste", +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_PASTE); }, nullptr, nullptr, nullptr, {}},
-      {"select-all", +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_SELECT_ALL); }, nullptr, nullptr, nullptr, {}},
-      {"reload", +[](GSimpleAction*, GVariant*, gpointer v) { webkit_web_view_reload(view_of(v)); }, nullptr, nullptr, nullptr, {}},
+      {"undo",
+       +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_UNDO); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"redo",
+       +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_REDO); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"cut",
+       +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_CUT); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"copy",
+       +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_COPY); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"paste",
+       +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_PASTE); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"select-all",
+       +[](GSimpleAction*, GVariant*, gpointer v) { edit(v, WEBKIT_EDITING_COMMAND_SELECT_ALL); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"reload",
+       +[](GSimpleAction*, GVariant*, gpointer v) { webkit_web_view_reload(view_of(v)); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
       {"zoom-in", +[](GSimpleAction*, GVariant*, gpointer v) { zoom(v, 1.1); }, nullptr, nullptr, nullptr, {}},
       {"zoom-out", +[](GSimpleAction*, GVariant*, gpointer v) { zoom(v, 1 / 1.1); }, nullptr, nullptr, nullptr, {}},
       {"zoom-reset", +[](GSimpleAction*, GVariant*, gpointer v) { zoom(v, 0); }, nullptr, nullptr, nullptr, {}},
@@ -74,18 +113,39 @@ void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebVi
   g_action_map_add_action_entries(G_ACTION_MAP(window), view_actions, G_N_ELEMENTS(view_actions), view);
 
   static const GActionEntry window_actions[] = {
-      {"minimize", +[](GSimpleAction*, GVariant*, gpointer w) { gtk_window_minimize(GTK_WINDOW(w)); }, nullptr, nullptr, nullptr, {}},
-      {"maximize", +[](GSimpleAction*, GVariant*, gpointer w) {
+      {"minimize",
+       +[](GSimpleAction*, GVariant*, gpointer w) { gtk_window_minimize(GTK_WINDOW(w)); },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"maximize",
+       +[](GSimpleAction*, GVariant*, gpointer w) {
          GtkWindow* win = GTK_WINDOW(w);
          gtk_window_is_maximized(win) ? gtk_window_unmaximize(win) : gtk_window_maximize(win);
-       }, nullptr, nullptr, nullptr, {}},
-      {"fullscreen", +[](GSimpleAction*, GVariant*, gpointer w) {
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"fullscreen",
+       +[](GSimpleAction*, GVariant*, gpointer w) {
          GtkWindow* win = GTK_WINDOW(w);
          gtk_window_is_fullscreen(win) ? gtk_window_unfullscreen(win) : gtk_window_fullscreen(win);
-       }, nullptr, nullptr, nullptr, {}},
-      {"about", +[](GSimpleAction*, GVariant*, gpointer w) {
-         gtk_show_about_dialog(GTK_WINDOW(w), "program-name", kProductName, "version", kVersion, "logo-icon-name", kBundleId, nullptr);
-       }, nullptr, nullptr, nullptr, {}},
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
+      {"about",
+       +[](GSimpleAction*, GVariant*, gpointer w) {
+         gtk_show_about_dialog(GTK_WINDOW(w), "program-name", kProductName, "version", kVersion, "logo-icon-name",
+                               kBundleId, nullptr);
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(window), window_actions, G_N_ELEMENTS(window_actions), window);
   // Window-level shortcuts that no page needs for itself.
@@ -93,18 +153,21 @@ void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebVi
   gtk_application_set_accels_for_action(app, "win.fullscreen", fullscreen_keys);
 
   GMenu* bar = g_menu_new();
-  add_submenu(bar, "_Project Ostrel", {section({{"About Project Ostrel", "win.about", nullptr}}),
-                                       section({{"_Quit", "app.quit", "<Control>q"}})});
-  add_submenu(bar, "_Edit", {section({{"_Undo", "win.undo", "<Control>z"}, {"_Redo", "win.redo", "<Control><Shift>z"}}),
-                             section({{"Cu_t", "win.cut", "<Control>x"},
-                                      {"_Copy", "win.copy", "<Control>c"},
-                                      {"_Paste", "win.paste", "<Control>v"}}),
-                             section({{"Select _All", "win.select-all", "<Control>a"}})});
-  add_submenu(bar, "_View", {section({{"_Reload", "win.reload", nullptr}}),
-                             section({{"Zoom _In", "win.zoom-in", nullptr},
-                                      {"Zoom _Out", "win.zoom-out", nullptr},
-                                      {"_Actual Size", "win.zoom-reset", nullptr}}),
-                             section({{"_Full Screen", "win.fullscreen", "F11"}})});
+  add_submenu(
+      bar, "_Project Ostrel",
+      {section({{"About Project Ostrel", "win.about", nullptr}}), section({{"_Quit", "app.quit", "<Control>q"}})});
+  add_submenu(bar, "_Edit",
+              {section({{"_Undo", "win.undo", "<Control>z"}, {"_Redo", "win.redo", "<Control><Shift>z"}}),
+               section({{"Cu_t", "win.cut", "<Control>x"},
+                        {"_Copy", "win.copy", "<Control>c"},
+                        {"_Paste", "win.paste", "<Control>v"}}),
+               section({{"Select _All", "win.select-all", "<Control>a"}})});
+  add_submenu(bar, "_View",
+              {section({{"_Reload", "win.reload", nullptr}}),
+               section({{"Zoom _In", "win.zoom-in", nullptr},
+                        {"Zoom _Out", "win.zoom-out", nullptr},
+                        {"_Actual Size", "win.zoom-reset", nullptr}}),
+               section({{"_Full Screen", "win.fullscreen", "F11"}})});
   add_submenu(bar, "_Window", {section({{"_Minimise", "win.minimize", nullptr}, {"_Zoom", "win.maximize", nullptr}})});
   add_submenu(bar, "_Help", {section({{"About Project Ostrel", "win.about", nullptr}})});
   gtk_application_set_menubar(app, G_MENU_MODEL(bar));

@@ -110,7 +110,8 @@ void Bridge::invoke(std::string_view operation, const json& args, const Reply& r
   const json& checked_args = args.is_null() ? no_args : args;
   const auto prefix = std::string(operation) + ": ";
   const auto& entries = table();
-  const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.operation.name == operation; });
+  const auto entry =
+      std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.operation.name == operation; });
   if (entry == entries.end()) return reply(Outcome::failure("unknown operation: " + std::string(operation)));
   try {
     if (entry->operation.route == Route::file_server) {
@@ -122,9 +123,8 @@ void Bridge::invoke(std::string_view operation, const json& args, const Reply& r
       case Route::sync:
         return reply(Outcome::ok((this->*(entry->handler))(checked_args)));
       case Route::pick_folder:
-        return desktop_.pick_folder([reply](std::optional<std::string> folder) {
-          reply(Outcome::ok(folder ? json(*folder) : json(nullptr)));
-        });
+        return desktop_.pick_folder(
+            [reply](std::optional<std::string> folder) { reply(Outcome::ok(folder ? json(*folder) : json(nullptr))); });
       case Route::command: {
         const json& command_args = arg(checked_args, "args");
         return commands_.dispatch(string_arg(checked_args, "name"),
@@ -150,7 +150,8 @@ json Bridge::exists(const json& args) const { return path_exists(scope_.resolve(
 json Bridge::read_dir(const json& args) const {
   json entries = json::array();
   for (const auto& e : bridge::read_dir(scope_.resolve(string_arg(args, "path")))) {
-    entries.push_back({{"name", e.name}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}, {"isSymlink", e.is_symlink}});
+    entries.push_back(
+        {{"name", e.name}, {"isDirectory", e.is_directory}, {"isFile", e.is_file}, {"isSymlink", e.is_symlink}});
   }
   return entries;
 }
@@ -215,7 +216,7 @@ json Bridge::open_url(const json& args) const {
 
 json Bridge::create_window(const json& args) const {
   WindowOptions options{string_arg(args, "label"), string_arg(args, "url"), "", size_arg(args, "width", 800),
-                  size_arg(args, "height", 600)};
+                        size_arg(args, "height", 600)};
   if (const json& title = arg(args, "title"); title.is_string()) options.title = title.get<std::string>();
   if (options.label.empty()) throw std::invalid_argument("a window needs a label");
   // Second windows show web content only (the game preview); they never get the bridge.

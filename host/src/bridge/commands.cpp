@@ -18,7 +18,8 @@ bool has_type(const json& value, ArgType type) {
     case ArgType::number:
       return value.is_number();
     case ArgType::string_list:
-      return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& item) { return item.is_string(); });
+      return value.is_array() &&
+             std::all_of(value.begin(), value.end(), [](const json& item) { return item.is_string(); });
     case ArgType::bytes:
       return value.is_binary() || value.is_array();
     case ArgType::object:
@@ -84,7 +85,8 @@ void CommandDispatcher::add(std::string name, std::vector<Argument> args, Handle
   if (!inserted) throw std::logic_error("command registered twice: " + it->first);
 }
 
-void CommandDispatcher::add_sync(std::string name, std::vector<Argument> args, std::function<json(const json& args)> handler) {
+void CommandDispatcher::add_sync(std::string name, std::vector<Argument> args,
+                                 std::function<json(const json& args)> handler) {
   const std::string prefix = name + ": ";
   add(std::move(name), std::move(args), [prefix, handler = std::move(handler)](const json& args, const Reply& reply) {
     Outcome outcome;

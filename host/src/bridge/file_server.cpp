@@ -138,8 +138,8 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
     }
     soup_message_headers_replace(response, "Cache-Control", "no-store");
     soup_message_headers_set_content_type(response, "application/octet-stream", nullptr);
-    GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
+    GBytes* body = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
     soup_message_body_append_bytes(soup_server_message_get_response_body(message), body);
     g_bytes_unref(body);
     soup_server_message_set_status(message, 200, nullptr);
@@ -150,8 +150,11 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
   std::error_code ec;
   const fs::path preview = fs::weakly_canonical(scope_.temp_dir() / kPreviewFolder, ec);
   const bool durable = ec || !is_within(target, preview);
-  auto* job = new WriteJob{SOUP_SERVER_MESSAGE(g_object_ref(message)), target,
-                           soup_message_body_flatten(soup_server_message_get_request_body(message)), {}, 200,
+  auto* job = new WriteJob{SOUP_SERVER_MESSAGE(g_object_ref(message)),
+                           target,
+                           soup_message_body_flatten(soup_server_message_get_request_body(message)),
+                           {},
+                           200,
                            durable};
   soup_server_message_pause(message);
   GTask* task = g_task_new(
@@ -167,18 +170,19 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
       },
       nullptr);
   g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<WriteJob*>(p); });
-  g_task_run_in_thread(task, +[](GTask* t, gpointer, gpointer data, GCancellable*) {
-    auto* work = static_cast<WriteJob*>(data);
-    gsize size = 0;
-    const auto* bytes = static_cast<const char*>(g_bytes_get_data(work->body, &size));
-    try {
-      write_file_atomic(work->target, std::string_view(bytes ? bytes : "", size), work->durable);
-    } catch (const std::exception& e) {
-      work->error = e.what();
-      work->status = status_for(e);
-    }
-    g_task_return_boolean(t, TRUE);
-  });
+  g_task_run_in_thread(
+      task, +[](GTask* t, gpointer, gpointer data, GCancellable*) {
+        auto* work = static_cast<WriteJob*>(data);
+        gsize size = 0;
+        const auto* bytes = static_cast<const char*>(g_bytes_get_data(work->body, &size));
+        try {
+          write_file_atomic(work->target, std::string_view(bytes ? bytes : "", size), work->durable);
+        } catch (const std::exception& e) {
+          work->error = e.what();
+          work->status = status_for(e);
+        }
+        g_task_return_boolean(t, TRUE);
+      });
   g_object_unref(task);
 }
 

@@ -81,8 +81,8 @@ std::vector<DirEntry> read_dir(const fs::path& path) {
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     const auto type = it->symlink_status(ec).type();
     if (ec) fail(it->path(), ec.value());
-    entries.push_back({it->path().filename().string(), type == fs::file_type::directory,
-                       type == fs::file_type::regular, type == fs::file_type::symlink});
+    entries.push_back({it->path().filename().string(), type == fs::file_type::directory, type == fs::file_type::regular,
+                       type == fs::file_type::symlink});
   }
   if (ec) fail(path, ec.value());
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

@@ -11,21 +11,20 @@ PreviewService::PreviewService(unsigned worker_count) : runtime_(std::make_uniqu
 PreviewService::~PreviewService() { stop_game_preview(state_); }
 
 void PreviewService::register_commands(bridge::CommandDispatcher& dispatcher, const std::filesystem::path& temp_dir) {
-  bridge::register_preview_commands(
-      dispatcher, temp_dir,
-      {
-          .start =
-              [this](const std::filesystem::path& game_dir) {
-                auto port = start_game_preview(state_, *runtime_, game_dir.string());
-                if (!port.ok()) throw std::runtime_error(port.error());
-                return bridge::json(port.value());
-              },
-          .stop =
-              [this] {
-                stop_game_preview(state_);
-                return bridge::json(nullptr);
-              },
-      });
+  bridge::register_preview_commands(dispatcher, temp_dir,
+                                    {
+                                        .start =
+                                            [this](const std::filesystem::path& game_dir) {
+                                              auto port = start_game_preview(state_, *runtime_, game_dir.string());
+                                              if (!port.ok()) throw std::runtime_error(port.error());
+                                              return bridge::json(port.value());
+                                            },
+                                        .stop =
+                                            [this] {
+                                              stop_game_preview(state_);
+                                              return bridge::json(nullptr);
+                                            },
+                                    });
 }
 
 }  // namespace ostrel::preview

@@ -46,8 +46,7 @@ constexpr std::uint64_t kRequestBodyLimit = 64 * 1024;
 
 }  // namespace
 
-BoundListener::BoundListener(BoundListener&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), port_(other.port_) {}
+BoundListener::BoundListener(BoundListener&& other) noexcept : fd_(std::exchange(other.fd_, -1)), port_(other.port_) {}
 
 BoundListener::~BoundListener() {
   if (fd_ >= 0) ::close(fd_);
@@ -66,8 +65,7 @@ Result<BoundListener> bind_loopback_listener(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, SOMAXCONN) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     return Result<BoundListener>::failure(errno_text("bind"));
   }
 
@@ -139,11 +137,10 @@ class Session : public std::enable_shared_from_this<Session> {
     keep_alive_ = response.keep_alive();
     sending_ = &response.body();
     header_.emplace(std::move(response.base()));
-    beast::http::async_write(socket_, *header_,
-                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                               if (ec) return self->close();
-                               self->send_file();
-                             });
+    beast::http::async_write(socket_, *header_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      self->send_file();
+    });
   }
 
   void send_file() {
@@ -205,10 +202,7 @@ class Session : public std::enable_shared_from_this<Session> {
 //------------------------------------------------------------------------------
 
 PreviewServer::PreviewServer(Runtime& runtime, std::uint16_t port, const std::filesystem::path& root)
-    : runtime_(runtime),
-      port_(port),
-      root_(std::make_shared<const ServeRoot>(root)),
-      acceptor_(runtime.io_context()) {}
+    : runtime_(runtime), port_(port), root_(std::make_shared<const ServeRoot>(root)), acceptor_(runtime.io_context()) {}
 
 Result<std::shared_ptr<PreviewServer>> PreviewServer::start(Runtime& runtime, BoundListener listener,
                                                             std::filesystem::path root) {

@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-http::response<http::string_body> text_response(http::status status, const Request& request,
-                                                  std::string_view text) {
+http::response<http::string_body> text_response(http::status status, const Request& request, std::string_view text) {
   http::response<http::string_body> response{status, request.version()};
   response.set(http::field::content_type, "text/plain; charset=utf-8");
   response.keep_alive(request.keep_alive());
@@ -66,8 +65,7 @@ Lookup find_file(const ServeRoot& root, std::string_view url_path, FileHandle& f
     start = end + 1;
     if (part.empty() || part == ".") continue;
     // Decoding came first, so "%2e%2e", "..%2f" and "%5c" all arrive here as plain characters.
-    if (part == ".." || part.find('\\') != std::string_view::npos ||
-        part.find('\0') != std::string_view::npos) {
+    if (part == ".." || part.find('\\') != std::string_view::npos || part.find('\0') != std::string_view::npos) {
       return Lookup::forbidden;
     }
     if (!relative.empty()) relative.push_back('/');
@@ -161,8 +159,7 @@ RangeChoice choose_range(std::string_view header, std::uint64_t size) {
   return ByteRange{first, std::min(last, size - 1)};
 }
 
-ServeRoot::ServeRoot(const fs::path& folder)
-    : handle_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+ServeRoot::ServeRoot(const fs::path& folder) : handle_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 Response handle_request(const ServeRoot& root, const Request& request) {
   const auto method = request.method();
@@ -197,9 +194,8 @@ Response handle_request(const ServeRoot& root, const Request& request) {
   std::uint64_t first = 0;
   std::uint64_t length = size;
   const auto range_header = request[http::field::range];
-  const auto range = range_header.empty()
-                         ? RangeChoice{WholeFile{}}
-                         : choose_range({range_header.data(), range_header.size()}, size);
+  const auto range =
+      range_header.empty() ? RangeChoice{WholeFile{}} : choose_range({range_header.data(), range_header.size()}, size);
   if (std::holds_alternative<Unsatisfiable>(range)) {
     auto refusal = text_response(http::status::range_not_satisfiable, request, "Range Not Satisfiable\n");
     refusal.set(http::field::content_range, "bytes */" + std::to_string(size));

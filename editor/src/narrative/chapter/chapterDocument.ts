@@ -41,8 +41,7 @@ export interface ChapterDocument {
   [field: string]: unknown;
 }
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
+const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /**
  * Reads a chapter file. Text that is not JSON, or JSON without a `nodes` list, is no chapter and

@@ -47,9 +47,7 @@ describe('the chapter file', () => {
   it('writes the new-chapter skeleton in its field order', () => {
     const text = JSON.stringify(newChapter('Intro', 'uuid-1'), null, 2);
     expect(Object.keys(JSON.parse(text))).toEqual(['name', 'description', 'nodes', 'id', 'tags']);
-    expect(Object.keys(JSON.parse(text).nodes[0])).toEqual([
-      'id', 'x', 'y', 'isStartNode', 'content', 'brokenLinks', 'connections',
-    ]);
+    expect(Object.keys(JSON.parse(text).nodes[0])).toEqual(['id', 'x', 'y', 'isStartNode', 'content', 'brokenLinks', 'connections']);
     expect(text).toContain('"x": 13.776671767713538');
   });
 });
@@ -130,7 +128,15 @@ describe('renaming a node', () => {
       ].join('\n'),
     );
     expect(chapter.nodes[4]!.connections).toEqual([
-      'the_opening', 'the_opening', 'start_1', 'c', 'axb', 'the_opening', 'start_1', 'the_opening', 'start_1',
+      'the_opening',
+      'the_opening',
+      'start_1',
+      'c',
+      'axb',
+      'the_opening',
+      'start_1',
+      'the_opening',
+      'start_1',
     ]);
   });
 

@@ -264,7 +264,10 @@ function parseConditional(text, lexedElse) {
   for (let k = 0; k < lines.length && elseLines.length < 2; k++) if (ELSE_LINE.test(lines[k])) elseLines.push(k);
   const thenEnd = elseLines.length ? elseLines[0] : lines.length;
   const inlineElse = elseLines.length
-    ? lines.slice(elseLines[0] + 1, elseLines.length > 1 ? elseLines[1] : lines.length).join('\n').trim()
+    ? lines
+        .slice(elseLines[0] + 1, elseLines.length > 1 ? elseLines[1] : lines.length)
+        .join('\n')
+        .trim()
     : '';
   return {
     kind: 'if',
@@ -324,8 +327,23 @@ function parseStatement(text, elseBody) {
 class BlockedExpression extends Error {}
 
 const STRING_METHODS = [
-  'at', 'charAt', 'endsWith', 'includes', 'indexOf', 'lastIndexOf', 'replace', 'replaceAll', 'slice',
-  'split', 'startsWith', 'substring', 'toLowerCase', 'toUpperCase', 'trim', 'trimEnd', 'trimStart',
+  'at',
+  'charAt',
+  'endsWith',
+  'includes',
+  'indexOf',
+  'lastIndexOf',
+  'replace',
+  'replaceAll',
+  'slice',
+  'split',
+  'startsWith',
+  'substring',
+  'toLowerCase',
+  'toUpperCase',
+  'trim',
+  'trimEnd',
+  'trimStart',
 ];
 const ARRAY_METHODS = ['at', 'concat', 'includes', 'indexOf', 'join', 'lastIndexOf', 'slice'];
 const NUMBER_METHODS = ['toFixed'];
@@ -334,8 +352,36 @@ const MATH_CONSTANTS = ['E', 'PI'];
 const FORBIDDEN_KEYS = ['__proto__', 'constructor', 'prototype'];
 const LITERAL_NAMES = { true: true, false: false, null: null, undefined: undefined, NaN: NaN, Infinity: Infinity };
 
-const PUNCTUATORS = ['===', '!==', '**', '==', '!=', '<=', '>=', '&&', '||', '??',
-  '+', '-', '*', '/', '%', '<', '>', '!', '(', ')', '[', ']', '{', '}', ',', ':', '?', '.'];
+const PUNCTUATORS = [
+  '===',
+  '!==',
+  '**',
+  '==',
+  '!=',
+  '<=',
+  '>=',
+  '&&',
+  '||',
+  '??',
+  '+',
+  '-',
+  '*',
+  '/',
+  '%',
+  '<',
+  '>',
+  '!',
+  '(',
+  ')',
+  '[',
+  ']',
+  '{',
+  '}',
+  ',',
+  ':',
+  '?',
+  '.',
+];
 const NUMBER_LITERAL = /(?:0[xX][0-9a-fA-F]+|0[oO][0-7]+|0[bB][01]+|(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)/y;
 const IDENTIFIER = /[A-Za-z_$][\w$]*/y;
 const SIMPLE_ESCAPES = { n: '\n', t: '\t', r: '\r', b: '\b', f: '\f', v: '\v', 0: '\0' };
@@ -429,14 +475,7 @@ function scanExpression(src) {
   return tokens;
 }
 
-const BINARY_LEVELS = [
-  ['||', '??'],
-  ['&&'],
-  ['==', '!=', '===', '!=='],
-  ['<', '>', '<=', '>='],
-  ['+', '-'],
-  ['*', '/', '%'],
-];
+const BINARY_LEVELS = [['||', '??'], ['&&'], ['==', '!=', '===', '!=='], ['<', '>', '<=', '>='], ['+', '-'], ['*', '/', '%']];
 
 /** Parses an expression into a tree; throws BlockedExpression for anything outside the grammar. */
 function parseExpression(src) {
@@ -479,8 +518,10 @@ function parseExpression(src) {
 
   function unary() {
     const token = peek();
-    if (token && ((token.kind === 'punct' && ['!', '-', '+'].includes(token.value)) ||
-        (token.kind === 'name' && token.value === 'typeof'))) {
+    if (
+      token &&
+      ((token.kind === 'punct' && ['!', '-', '+'].includes(token.value)) || (token.kind === 'name' && token.value === 'typeof'))
+    ) {
       pos++;
       return { type: 'unary', operator: token.value, argument: unary() };
     }
@@ -607,21 +648,36 @@ function callMethod(receiver, method, args) {
 
 function binaryOperation(operator, a, b) {
   switch (operator) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return a / b;
-    case '%': return a % b;
-    case '**': return a ** b;
-    case '<': return a < b;
-    case '>': return a > b;
-    case '<=': return a <= b;
-    case '>=': return a >= b;
-    case '==': return a == b; // markup keeps JavaScript's loose equality
-    case '!=': return a != b;
-    case '===': return a === b;
-    case '!==': return a !== b;
-    default: throw blocked();
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    case '*':
+      return a * b;
+    case '/':
+      return a / b;
+    case '%':
+      return a % b;
+    case '**':
+      return a ** b;
+    case '<':
+      return a < b;
+    case '>':
+      return a > b;
+    case '<=':
+      return a <= b;
+    case '>=':
+      return a >= b;
+    case '==':
+      return a == b; // markup keeps JavaScript's loose equality
+    case '!=':
+      return a != b;
+    case '===':
+      return a === b;
+    case '!==':
+      return a !== b;
+    default:
+      throw blocked();
   }
 }
 
@@ -813,13 +869,4 @@ const MarkupCore = {
 // ---- end of the embedded core: the build copies everything above this line into revealer.js ----
 
 export default MarkupCore;
-export {
-  tokenise,
-  splitArguments,
-  parseAction,
-  parseStatement,
-  parseExpression,
-  evaluateExpression,
-  expandLogic,
-  MAX_LOOP_ITEMS,
-};
+export { tokenise, splitArguments, parseAction, parseStatement, parseExpression, evaluateExpression, expandLogic, MAX_LOOP_ITEMS };

@@ -52,7 +52,11 @@ describe('tokenise', () => {
     ['no-break space is white space', 'a\u00a0b', ['word "a"', 'space "\u00a0"', 'word "b"']],
     ['tags split at single spaces', '<link a b>x</link>', ['tag link [a|b]', 'word "x"', 'tag /link']],
     ['a "<" with no ">" later is a word', 'a<b', ['word "a"', 'word "<"', 'word "b"']],
-    ['prose "<" swallows up to ">"', 'if a < b then c > d', ['word "if"', 'space " "', 'word "a"', 'space " "', 'tag  [b|then|c|]', 'space " "', 'word "d"']],
+    [
+      'prose "<" swallows up to ">"',
+      'if a < b then c > d',
+      ['word "if"', 'space " "', 'word "a"', 'space " "', 'tag  [b|then|c|]', 'space " "', 'word "d"'],
+    ],
     ['action inside a word', 'seconds[Pause(1)].', ['word "seconds"', 'action "[Pause(1)]"', 'word "."']],
     ['one line feed after an action is dropped', '[AwaitClick]\n\nNext', ['action "[AwaitClick]"', 'space "\\n"', 'word "Next"']],
     ['a "[" with no "]" later is a word', 'x [y', ['word "x"', 'space " "', 'word "["', 'word "y"']],
@@ -219,7 +223,7 @@ describe('expressions', () => {
     ['"unterminated'],
     ['"\\01"'],
     ['"\\x4"'],
-    ['(' .repeat(20_000) + '1' + ')'.repeat(20_000)],
+    ['('.repeat(20_000) + '1' + ')'.repeat(20_000)],
   ])('blocks %s', (expression) => {
     const run = contextWith({ ...variables });
     expect(evaluateExpression(expression, run.context)).toBeUndefined();
@@ -290,7 +294,10 @@ describe('logic expansion', () => {
     const run = contextWith({});
     run.context.loopBodySuffix = '\n';
     expect(show(expandLogic(tokenise('{for ($i in 2)\nx\n}'), run.context))).toEqual([
-      'word "x"', 'space "\\n"', 'word "x"', 'space "\\n"',
+      'word "x"',
+      'space "\\n"',
+      'word "x"',
+      'space "\\n"',
     ]);
   });
 });

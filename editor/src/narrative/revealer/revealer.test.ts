@@ -29,7 +29,8 @@ function stage(nodes: Record<string, string>, { twice = false, throwOn = '' } = 
     revealer.Register(name, (event: RevealerEvent) => {
       let detail = '';
       if (event.options) detail = ` ${event.options.map((o) => `${o.id}:${o.text}`).join('|')}`;
-      else if (event.args.length || Object.keys(event.kwargs).length) detail = ` ${JSON.stringify(event.args)} ${JSON.stringify(event.kwargs)}`;
+      else if (event.args.length || Object.keys(event.kwargs).length)
+        detail = ` ${JSON.stringify(event.args)} ${JSON.stringify(event.kwargs)}`;
       events.push(`${name}${detail} @${Date.now() - t0}`);
     });
   }
@@ -59,8 +60,13 @@ const scenarios: Record<string, Scenario> = {
     nodes: { start: 'Hello world[AwaitClick]\nNext one' },
     steps: [15, 'click', 100, 'click', 1000],
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SectionEnd @15', 'WaitingForClick @15',
-      'SectionStart @115', 'SectionEnd @185', 'NodeEnd @185',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @15',
+      'WaitingForClick @15',
+      'SectionStart @115',
+      'SectionEnd @185',
+      'NodeEnd @185',
     ],
     text: 'Hello worldNext one',
   },
@@ -69,8 +75,13 @@ const scenarios: Record<string, Scenario> = {
     twice: true,
     steps: [100, 'click', 1000],
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SectionEnd @10', 'WaitingForClick @10',
-      'SectionStart @100', 'SectionEnd @130', 'NodeEnd @130',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @10',
+      'WaitingForClick @10',
+      'SectionStart @100',
+      'SectionEnd @130',
+      'NodeEnd @130',
     ],
     text: 'abcd',
   },
@@ -91,26 +102,37 @@ const scenarios: Record<string, Scenario> = {
     steps: [1000],
     // The fake clock runs a zero-delay timer set from inside a timer one millisecond later.
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SectionEnd @20', 'NodeEnd @20', 'OptionsReady x:X @20',
-      'NodeStart @21', 'SectionStart @21', 'SectionEnd @91', 'NodeEnd @91',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @20',
+      'NodeEnd @20',
+      'OptionsReady x:X @20',
+      'NodeStart @21',
+      'SectionStart @21',
+      'SectionEnd @91',
+      'NodeEnd @91',
     ],
     text: 'Arrived',
   },
   'SetCharacter halts the reveal until it is unpaused': {
     nodes: { start: 'A[SetCharacter(hero, variant=happy)]B' },
     steps: [1000, 'unpause', 1000],
-    events: [
-      'NodeStart @0', 'SectionStart @0', 'SetCharacter ["hero"] {"variant":"happy"} @10',
-      'SectionEnd @1010', 'NodeEnd @1010',
-    ],
+    events: ['NodeStart @0', 'SectionStart @0', 'SetCharacter ["hero"] {"variant":"happy"} @10', 'SectionEnd @1010', 'NodeEnd @1010'],
     text: 'AB',
   },
   'a halted reveal replaced by a new one writes nothing more': {
     nodes: { start: 'A[SetCharacter(hero)] B', next: 'C' },
     steps: [100, { reveal: 'next' }, 1000],
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SetCharacter ["hero"] {} @10', 'SectionEnd @100', 'NodeEnd @100',
-      'NodeStart @100', 'SectionStart @100', 'SectionEnd @110', 'NodeEnd @110',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SetCharacter ["hero"] {} @10',
+      'SectionEnd @100',
+      'NodeEnd @100',
+      'NodeStart @100',
+      'SectionStart @100',
+      'SectionEnd @110',
+      'NodeEnd @110',
     ],
     text: 'C',
   },
@@ -138,8 +160,14 @@ const scenarios: Record<string, Scenario> = {
     nodes: { start: '<link next>Go</link>', next: 'Done' },
     steps: [100, { link: 0 }, 1000],
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SectionEnd @20', 'NodeEnd @20',
-      'NodeStart @100', 'SectionStart @100', 'SectionEnd @140', 'NodeEnd @140',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @20',
+      'NodeEnd @20',
+      'NodeStart @100',
+      'SectionStart @100',
+      'SectionEnd @140',
+      'NodeEnd @140',
     ],
     text: 'Done',
   },
@@ -160,8 +188,13 @@ const scenarios: Record<string, Scenario> = {
     nodes: { start: 'ab[Pause(1)]cd[AwaitClick]ef' },
     steps: ['skip', 500, 'click', 1000],
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SectionEnd @0', 'WaitingForClick @0',
-      'SectionStart @500', 'SectionEnd @520', 'NodeEnd @520',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @0',
+      'WaitingForClick @0',
+      'SectionStart @500',
+      'SectionEnd @520',
+      'NodeEnd @520',
     ],
     text: 'abcdef',
   },
@@ -169,15 +202,28 @@ const scenarios: Record<string, Scenario> = {
     nodes: { start: 'a[AwaitClick]bcd' },
     steps: [50, 'skip', 50, 'click', 1000],
     events: [
-      'NodeStart @0', 'SectionStart @0', 'SectionEnd @10', 'WaitingForClick @10',
-      'SectionStart @100', 'SectionEnd @130', 'NodeEnd @130',
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @10',
+      'WaitingForClick @10',
+      'SectionStart @100',
+      'SectionEnd @130',
+      'NodeEnd @130',
     ],
     text: 'abcd',
   },
   'stop() during a click wait ends the node and clears nothing': {
     nodes: { start: 'a[ClickClear]b' },
     steps: [50, 'stop', 1000, 'click', 100],
-    events: ['NodeStart @0', 'SectionStart @0', 'SectionEnd @10', 'WaitingForClick @10', 'SectionEnd @50', 'SectionStart @50', 'NodeEnd @50'],
+    events: [
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @10',
+      'WaitingForClick @10',
+      'SectionEnd @50',
+      'SectionStart @50',
+      'NodeEnd @50',
+    ],
     text: 'a',
   },
   'pause() cuts a running Pause short and halts; clicks while paused do not skip': {

@@ -38,7 +38,7 @@ describe('style history', () => {
     expect(remove(history, 'missing')).toBeNull();
   });
 
-  it('keeps the last 100 steps and stores copies, not the caller\'s objects', () => {
+  it("keeps the last 100 steps and stores copies, not the caller's objects", () => {
     const history = createStyleHistory();
     const record = style('a', 'n: 0');
     for (let n = 1; n <= MAX_STYLE_STEPS + 5; n++) {
@@ -77,7 +77,11 @@ describe('text styles in the project store', () => {
 
   it('writes every change in order and applies undo and redo to the file', async () => {
     const store = await openStore();
-    const writes = [store.addStyle(style('warn', 'color: orange')), store.addStyle(style('warn', 'color: red'), false), store.removeStyle('base')];
+    const writes = [
+      store.addStyle(style('warn', 'color: orange')),
+      store.addStyle(style('warn', 'color: red'), false),
+      store.removeStyle('base'),
+    ];
     expect(await Promise.all(writes)).toEqual([true, true, true]);
     expect(JSON.parse(onDisk())).toEqual([style('warn', 'color: red')]);
     expect(onDisk()).toContain('\n  {\n    "key": "warn"');

@@ -40,7 +40,10 @@ export const createStyleHistory = (list: StyleList = []) => new History<StyleLis
  * "styles.json" holds one JSON array. Its records are taken as they are: the build and the style
  * editor each read the fields they know.
  */
-export const styleFormat = jsonFormat<StyleList>((value) => {
-  if (!Array.isArray(value)) throw new Error('"styles.json" must hold one JSON array.');
-  return value as StyleList;
-}, () => []);
+export const styleFormat = jsonFormat<StyleList>(
+  (value) => {
+    if (!Array.isArray(value)) throw new Error('"styles.json" must hold one JSON array.');
+    return value as StyleList;
+  },
+  () => [],
+);

@@ -31,21 +31,137 @@ function run(script: [number, Action][], options: HistoryOptions = {}) {
 
 describe('History', () => {
   it.each<[string, [number, Action][], HistoryOptions, string[], Origin[]]>([
-    ['makes one step per user change', [[0, 'a'], [10, 'ab']], {}, ['ab', 'a', ''], ['user', 'user']],
-    ['merges changes with one key close in time', [[0, 'a:t'], [400, 'ab:t'], [800, 'abc:t']], {}, ['abc', ''], ['user', 'user', 'user']],
-    ['starts a new step after a pause', [[0, 'a:t'], [501, 'ab:t']], {}, ['ab', 'a', ''], ['user', 'user']],
-    ['starts a new step for another key', [[0, 'a:t'], [10, 'ab:u']], {}, ['ab', 'a', ''], ['user', 'user']],
-    ['does not merge a change without a key', [[0, 'a:t'], [10, 'ab']], {}, ['ab', 'a', ''], ['user', 'user']],
-    ['does not merge across an undo', [[0, 'a:t'], [10, 'ab:t'], [20, 'undo'], [30, 'ax:t']], {}, ['ax', ''], ['user', 'user', 'undo', 'user']],
-    ['does not merge into a redone step', [[0, 'a:t'], [10, 'undo'], [20, 'redo'], [30, 'ab:t']], {}, ['ab', 'a', ''],
-      ['user', 'undo', 'redo', 'user']],
-    ['drops the redo steps on a new change', [[0, 'a'], [10, 'ab'], [20, 'undo'], [30, 'ax'], [40, 'redo']], {}, ['ax', 'a', ''],
-      ['user', 'user', 'undo', 'user']],
-    ['keeps only the newest steps', [[0, 'a'], [10, 'ab'], [20, 'abc']], { maxSteps: 2 }, ['abc', 'ab', 'a'], ['user', 'user', 'user']],
-    ['records no step for a change to the same document', [[0, 'a'], [10, 'a']], {}, ['a', ''], ['user']],
-    ['starts over on a load', [[0, 'a'], [10, { load: 'file' }], [20, 'undo']], {}, ['file'], ['user', 'load']],
-    ['starts over on an external change', [[0, 'a'], [10, { external: 'other' }], [20, 'other!']], {}, ['other!', 'other'],
-      ['user', 'external', 'user']],
+    [
+      'makes one step per user change',
+      [
+        [0, 'a'],
+        [10, 'ab'],
+      ],
+      {},
+      ['ab', 'a', ''],
+      ['user', 'user'],
+    ],
+    [
+      'merges changes with one key close in time',
+      [
+        [0, 'a:t'],
+        [400, 'ab:t'],
+        [800, 'abc:t'],
+      ],
+      {},
+      ['abc', ''],
+      ['user', 'user', 'user'],
+    ],
+    [
+      'starts a new step after a pause',
+      [
+        [0, 'a:t'],
+        [501, 'ab:t'],
+      ],
+      {},
+      ['ab', 'a', ''],
+      ['user', 'user'],
+    ],
+    [
+      'starts a new step for another key',
+      [
+        [0, 'a:t'],
+        [10, 'ab:u'],
+      ],
+      {},
+      ['ab', 'a', ''],
+      ['user', 'user'],
+    ],
+    [
+      'does not merge a change without a key',
+      [
+        [0, 'a:t'],
+        [10, 'ab'],
+      ],
+      {},
+      ['ab', 'a', ''],
+      ['user', 'user'],
+    ],
+    [
+      'does not merge across an undo',
+      [
+        [0, 'a:t'],
+        [10, 'ab:t'],
+        [20, 'undo'],
+        [30, 'ax:t'],
+      ],
+      {},
+      ['ax', ''],
+      ['user', 'user', 'undo', 'user'],
+    ],
+    [
+      'does not merge into a redone step',
+      [
+        [0, 'a:t'],
+        [10, 'undo'],
+        [20, 'redo'],
+        [30, 'ab:t'],
+      ],
+      {},
+      ['ab', 'a', ''],
+      ['user', 'undo', 'redo', 'user'],
+    ],
+    [
+      'drops the redo steps on a new change',
+      [
+        [0, 'a'],
+        [10, 'ab'],
+        [20, 'undo'],
+        [30, 'ax'],
+        [40, 'redo'],
+      ],
+      {},
+      ['ax', 'a', ''],
+      ['user', 'user', 'undo', 'user'],
+    ],
+    [
+      'keeps only the newest steps',
+      [
+        [0, 'a'],
+        [10, 'ab'],
+        [20, 'abc'],
+      ],
+      { maxSteps: 2 },
+      ['abc', 'ab', 'a'],
+      ['user', 'user', 'user'],
+    ],
+    [
+      'records no step for a change to the same document',
+      [
+        [0, 'a'],
+        [10, 'a'],
+      ],
+      {},
+      ['a', ''],
+      ['user'],
+    ],
+    [
+      'starts over on a load',
+      [
+        [0, 'a'],
+        [10, { load: 'file' }],
+        [20, 'undo'],
+      ],
+      {},
+      ['file'],
+      ['user', 'load'],
+    ],
+    [
+      'starts over on an external change',
+      [
+        [0, 'a'],
+        [10, { external: 'other' }],
+        [20, 'other!'],
+      ],
+      {},
+      ['other!', 'other'],
+      ['user', 'external', 'user'],
+    ],
   ])('%s', (_name, script, options, chain, origins) => {
     const result = run(script, options);
     expect(result.chain).toEqual(chain);

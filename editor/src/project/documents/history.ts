@@ -26,16 +26,16 @@ interface ChangeBase<Doc> {
 /** What can be dispatched; undo and redo come from `undo()` and `redo()`. */
 export type DocumentChange<Doc> =
   | (ChangeBase<Doc> & {
-    origin?: 'user';
-    /**
-     * Consecutive user changes with the same key, each within `coalesceMs` of the one before and
-     * with no undo, redo, load or external change between them, make one undo step (typing,
-     * dragging a slider).
-     */
-    coalesce?: string;
-    /** False keeps the change in memory only; the next change that is written carries it to the file. */
-    persist?: boolean;
-  })
+      origin?: 'user';
+      /**
+       * Consecutive user changes with the same key, each within `coalesceMs` of the one before and
+       * with no undo, redo, load or external change between them, make one undo step (typing,
+       * dragging a slider).
+       */
+      coalesce?: string;
+      /** False keeps the change in memory only; the next change that is written carries it to the file. */
+      persist?: boolean;
+    })
   | (ChangeBase<Doc> & { origin: 'load'; source: DocumentSource })
   | (ChangeBase<Doc> & { origin: 'external' });
 
@@ -112,13 +112,21 @@ export class History<Doc> {
       this.done = [];
       this.undone = [];
       this.open = null;
-      return this.emit(change.origin === 'load'
-        ? { origin: 'load', source: change.source, before, doc: change.doc, label, time }
-        : { origin: 'external', before, doc: change.doc, label, time });
+      return this.emit(
+        change.origin === 'load'
+          ? { origin: 'load', source: change.source, before, doc: change.doc, label, time }
+          : { origin: 'external', before, doc: change.doc, label, time },
+      );
     }
     if (change.doc === before) return null;
     const last = this.done[this.done.length - 1];
-    if (change.coalesce !== undefined && last && last === this.open && last.coalesce === change.coalesce && time - last.time <= this.coalesceMs) {
+    if (
+      change.coalesce !== undefined &&
+      last &&
+      last === this.open &&
+      last.coalesce === change.coalesce &&
+      time - last.time <= this.coalesceMs
+    ) {
       last.after = change.doc;
       last.time = time;
     } else {

@@ -28,7 +28,11 @@ export interface DocumentFormat<Doc> {
 }
 
 /** Reads and decodes a document; never throws. Without a reader (no project open) nothing can be read. */
-export async function loadDocument<Doc>(reader: DocumentReader | null, path: ProjectPath, format: DocumentFormat<Doc>): Promise<LoadedDocument<Doc>> {
+export async function loadDocument<Doc>(
+  reader: DocumentReader | null,
+  path: ProjectPath,
+  format: DocumentFormat<Doc>,
+): Promise<LoadedDocument<Doc>> {
   try {
     if (!reader) throw new Error('No project open');
     const text = await reader.readTextIfExists(path);

@@ -11,10 +11,13 @@ import { jsonFormat, loadDocument, type DocumentSource } from './loadDocument';
 import { persistDocument, UnreadableDocumentError } from './persistDocument';
 
 type List = readonly string[];
-const listFormat = jsonFormat<List>((value) => {
-  if (!Array.isArray(value)) throw new Error('not a list');
-  return value as List;
-}, () => []);
+const listFormat = jsonFormat<List>(
+  (value) => {
+    if (!Array.isArray(value)) throw new Error('not a list');
+    return value as List;
+  },
+  () => [],
+);
 
 describe('documents on disk', () => {
   let scope: string;
@@ -61,7 +64,11 @@ describe('documents on disk', () => {
     const changes = [history.dispatch({ doc: [...history.doc, 'b'] })!, history.undo()!, history.redo()!];
     const outcomes = await Promise.allSettled(changes.map((change) => persisted.written(change)));
     if (source === 'unreadable') {
-      expect(outcomes.map((outcome) => outcome.status === 'rejected' && outcome.reason instanceof UnreadableDocumentError)).toEqual([true, true, true]);
+      expect(outcomes.map((outcome) => outcome.status === 'rejected' && outcome.reason instanceof UnreadableDocumentError)).toEqual([
+        true,
+        true,
+        true,
+      ]);
       expect(onDisk()).toEqual(before);
       expect(persisted.source).toBe('unreadable');
     } else {

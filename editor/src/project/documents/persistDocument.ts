@@ -44,14 +44,17 @@ export interface PersistedDocument {
  * the whole document, in order, through the writer's queue; a document loaded as unreadable is
  * never written.
  */
-export function persistDocument<Doc>(history: History<Doc>, options: {
-  path: ProjectPath;
-  writer: DocumentWriter;
-  /** The loaded document's source, for a history created with the loaded document. */
-  source?: DocumentSource;
-  /** The content handed to the writer; the document itself by default (written as JSON). */
-  serialise?: (doc: Doc) => unknown;
-}): PersistedDocument {
+export function persistDocument<Doc>(
+  history: History<Doc>,
+  options: {
+    path: ProjectPath;
+    writer: DocumentWriter;
+    /** The loaded document's source, for a history created with the loaded document. */
+    source?: DocumentSource;
+    /** The content handed to the writer; the document itself by default (written as JSON). */
+    serialise?: (doc: Doc) => unknown;
+  },
+): PersistedDocument {
   const { path, writer, serialise = (doc: Doc) => doc } = options;
   let source: DocumentSource = options.source ?? 'file';
   const writes = new WeakMap<Transaction<unknown>, Promise<void>>();

@@ -35,7 +35,10 @@ export interface HandleFs {
 }
 
 class FsError extends Error {
-  constructor(readonly code: string, path: string) {
+  constructor(
+    readonly code: string,
+    path: string,
+  ) {
     super(`${code}: ${path}`);
   }
 }
@@ -43,10 +46,14 @@ class FsError extends Error {
 /** The Node code for a failure of the folder-handle API. */
 function codeOf(error: unknown): string | null {
   switch ((error as DOMException)?.name) {
-    case 'NotFoundError': return 'ENOENT';
-    case 'TypeMismatchError': return 'ENOTDIR';
-    case 'InvalidModificationError': return 'ENOTEMPTY';
-    default: return null;
+    case 'NotFoundError':
+      return 'ENOENT';
+    case 'TypeMismatchError':
+      return 'ENOTDIR';
+    case 'InvalidModificationError':
+      return 'ENOTEMPTY';
+    default:
+      return null;
   }
 }
 
@@ -119,52 +126,61 @@ export function handleFs(root: FileSystemDirectoryHandle): HandleFs {
   }
 
   return {
-    readFile: (path, options) => guarded(path, async () => {
-      const [parent, name] = await split(path);
-      const file = await (await parent.getFileHandle(name)).getFile();
-      return encodingOf(options) === 'utf8' ? file.text() : new Uint8Array(await file.arrayBuffer());
-    }),
+    readFile: (path, options) =>
+      guarded(path, async () => {
+        const [parent, name] = await split(path);
+        const file = await (await parent.getFileHandle(name)).getFile();
+        return encodingOf(options) === 'utf8' ? file.text() : new Uint8Array(await file.arrayBuffer());
+      }),
 
-    writeFile: (path, data) => guarded(path, async () => {
-      const [parent, name] = await split(path);
-      const stream = await (await parent.getFileHandle(name, { create: true })).createWritable();
-      try {
-        await stream.write(typeof data === 'string' ? data : new Blob([data as BlobPart]));
-      } catch (error) {
-        await stream.abort().catch(() => undefined);
-        throw error;
-      }
-      await stream.close();
-    }),
+    writeFile: (path, data) =>
+      guarded(path, async () => {
+        const [parent, name] = await split(path);
+        const stream = await (await parent.getFileHandle(name, { create: true })).createWritable();
+        try {
+          await stream.write(typeof data === 'string' ? data : new Blob([data as BlobPart]));
+        } catch (error) {
+          await stream.abort().catch(() => undefined);
+          throw error;
+        }
+        await stream.close();
+      }),
 
-    unlink: (path) => guarded(path, async () => {
-      const [parent, name] = await split(path);
-      await parent.getFileHandle(name);
-      await parent.removeEntry(name);
-    }),
+    unlink: (path) =>
+      guarded(path, async () => {
+        const [parent, name] = await split(path);
+        await parent.getFileHandle(name);
+        await parent.removeEntry(name);
+      }),
 
-    readdir: (path) => guarded(path, async () => {
-      const names: string[] = [];
-      for await (const name of (await folder(parts(path))).keys()) names.push(name);
-      return names;
-    }),
+    readdir: (path) =>
+      guarded(path, async () => {
+        const names: string[] = [];
+        for await (const name of (await folder(parts(path))).keys()) names.push(name);
+        return names;
+      }),
 
     // One level at a time, as Node's mkdir without `recursive`: a missing parent is ENOENT.
-    mkdir: (path) => guarded(path, async () => {
-      const [parent, name] = await split(path);
-      const exists = await entry(path).then(() => true, (error) => {
-        if (codeOf(error) === 'ENOENT') return false;
-        throw error;
-      });
-      if (exists) throw new FsError('EEXIST', path);
-      await parent.getDirectoryHandle(name, { create: true });
-    }),
+    mkdir: (path) =>
+      guarded(path, async () => {
+        const [parent, name] = await split(path);
+        const exists = await entry(path).then(
+          () => true,
+          (error) => {
+            if (codeOf(error) === 'ENOENT') return false;
+            throw error;
+          },
+        );
+        if (exists) throw new FsError('EEXIST', path);
+        await parent.getDirectoryHandle(name, { create: true });
+      }),
 
-    rmdir: (path) => guarded(path, async () => {
-      const [parent, name] = await split(path);
-      await parent.getDirectoryHandle(name);
-      await parent.removeEntry(name);
-    }),
+    rmdir: (path) =>
+      guarded(path, async () => {
+        const [parent, name] = await split(path);
+        await parent.getDirectoryHandle(name);
+        await parent.removeEntry(name);
+      }),
 
     stat,
     lstat: stat,

@@ -22,8 +22,10 @@ describe('project names', () => {
 
   it('lets a rename keep the current name but not take another listed one', () => {
     expect(projectNameProblem('Harbour', ['Harbour', 'Lighthouse'], 'Harbour')).toBeNull();
-    expect(projectNameProblem('Lighthouse', ['Harbour', 'Lighthouse'], 'Harbour'))
-      .toEqual({ key: 'hub.validation.exists', values: { name: 'Lighthouse' } });
+    expect(projectNameProblem('Lighthouse', ['Harbour', 'Lighthouse'], 'Harbour')).toEqual({
+      key: 'hub.validation.exists',
+      values: { name: 'Lighthouse' },
+    });
   });
 });
 
@@ -48,7 +50,13 @@ describe('project archives', () => {
     [[['project.json'], ['assets', 'chapters', 'a.oxcp']], true],
     [[['project.json']], false],
     [[['assets', 'a.png']], false],
-    [[['game', 'project.json'], ['assets', 'a.png']], false],
+    [
+      [
+        ['game', 'project.json'],
+        ['assets', 'a.png'],
+      ],
+      false,
+    ],
     [[['project.json'], ['assets']], false],
   ])('%j accepted: %s', (paths, accepted) => {
     expect(isProjectArchive(paths)).toBe(accepted);

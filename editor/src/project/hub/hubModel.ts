@@ -51,8 +51,9 @@ export function importedProjectName(fileName: string, archiveName: unknown, take
 
 /** An archive is a project when it holds "project.json" and something below "assets/". */
 export function isProjectArchive(paths: readonly (readonly string[])[]): boolean {
-  return paths.some((path) => path.length === 1 && path[0] === 'project.json')
-    && paths.some((path) => path.length > 1 && path[0] === 'assets');
+  return (
+    paths.some((path) => path.length === 1 && path[0] === 'project.json') && paths.some((path) => path.length > 1 && path[0] === 'assets')
+  );
 }
 
 const minute = 60_000;

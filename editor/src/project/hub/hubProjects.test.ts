@@ -26,7 +26,12 @@ describe('the hub on the desktop', () => {
   });
 
   const desktopProject = (name: string): HubProject => ({
-    id: join(scope, name), path: join(scope, name), name, modified: 0, source: 'desktop', capabilities: createBackend('desktop').capabilities,
+    id: join(scope, name),
+    path: join(scope, name),
+    name,
+    modified: 0,
+    source: 'desktop',
+    capabilities: createBackend('desktop').capabilities,
   });
   const settingsOf = (name: string) => JSON.parse(readFileSync(join(scope, name, 'project.json'), 'utf8'));
 

@@ -35,7 +35,13 @@ export function hubPlace(): HubPlace {
   return {
     desktop,
     deviceFolders: deviceBackendAvailable(),
-    deviceReason: desktop ? null : !deviceFolderPickerAvailable() ? 'hub.noFolderAccess' : isEmbeddedInItch() ? 'hub.embeddedFolderAccess' : null,
+    deviceReason: desktop
+      ? null
+      : !deviceFolderPickerAvailable()
+        ? 'hub.noFolderAccess'
+        : isEmbeddedInItch()
+          ? 'hub.embeddedFolderAccess'
+          : null,
   };
 }
 
@@ -81,7 +87,9 @@ const idOf = (project: HubProject) => project.path ?? project.id;
 /** Folders known by their path that are gone, or out of the host's reach, are missing. */
 export async function folderMissing(project: HubProject): Promise<boolean> {
   if (!project.capabilities.projectPaths || !project.path) return false;
-  return catalogueOf(project).projectMissing(project.path).catch(() => true);
+  return catalogueOf(project)
+    .projectMissing(project.path)
+    .catch(() => true);
 }
 
 /** Shows the project's folder in the system's file manager, where its storage can. */
@@ -122,8 +130,12 @@ export async function fetchTemplate(id: string): Promise<ArrayBuffer> {
  * Creates a project from an archive where the user asked for it and says what to open, or null
  * when a folder picker was cancelled (the dialog then stays open).
  */
-export async function createProject(name: string, archive: ArrayBuffer | Uint8Array | Blob,
-  storage: NewProjectStorage, initGit: boolean): Promise<OpenRequest | null> {
+export async function createProject(
+  name: string,
+  archive: ArrayBuffer | Uint8Array | Blob,
+  storage: NewProjectStorage,
+  initGit: boolean,
+): Promise<OpenRequest | null> {
   // The storage choice is the browser edition's; the desktop edition always picks a folder.
   const backend = storage === 'device' && !isDesktop() ? createBackend('device') : defaultBackend();
   if (!(await backend.createProjectFromZip(name, archive))) return null;
@@ -156,7 +168,11 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
   }
   // Listed afresh: the hub's own list may still be loading.
   const listed = await listHubProjects();
-  const name = importedProjectName(file.name, archiveName, listed.filter((item) => item.source !== 'device').map((item) => item.id));
+  const name = importedProjectName(
+    file.name,
+    archiveName,
+    listed.filter((item) => item.source !== 'device').map((item) => item.id),
+  );
   if (!name) throw new HubError({ key: 'hub.errors.noName', values: { file: file.name } });
   const main = defaultBackend();
   if (!(await main.createProjectFromZip(name, file))) return null;
@@ -177,7 +193,9 @@ export async function exportProject(project: HubProject, save: (blob: Blob, file
 
 /** Renames through the back-end that lists the project; false when it did not happen. */
 export async function renameProject(project: HubProject, newName: string): Promise<boolean> {
-  return catalogueOf(project).renameProject(idOf(project), newName).catch(() => false);
+  return catalogueOf(project)
+    .renameProject(idOf(project), newName)
+    .catch(() => false);
 }
 
 /** Projects whose storage `deletesFiles` are deleted; the others only leave the list. */
@@ -191,7 +209,8 @@ export async function deleteProject(project: HubProject): Promise<void> {
  */
 export async function openRequestFor(project: HubProject): Promise<OpenRequest | null> {
   const backend = project.source === 'device' ? createBackend('device') : defaultBackend();
-  const opened = project.source === 'device' ? await backend.openProject(project.id).catch(() => false) : await backend.openProject(idOf(project));
+  const opened =
+    project.source === 'device' ? await backend.openProject(project.id).catch(() => false) : await backend.openProject(idOf(project));
   return opened ? { backend, initGit: false } : null;
 }
 

@@ -85,13 +85,18 @@ export class AssetRegistry {
         console.warn(`file-metas.json: entry ${id} has an unusable path and was left out`);
         continue;
       }
-      entries.push(withPath({
-        id,
-        path: '',
-        type: String(stored.type ?? 'other'),
-        copyToBuild: stored.copyToBuild === true,
-        props: stored.props && typeof stored.props === 'object' ? { ...stored.props } : {},
-      }, stored.path));
+      entries.push(
+        withPath(
+          {
+            id,
+            path: '',
+            type: String(stored.type ?? 'other'),
+            copyToBuild: stored.copyToBuild === true,
+            props: stored.props && typeof stored.props === 'object' ? { ...stored.props } : {},
+          },
+          stored.path,
+        ),
+      );
     }
     return new AssetRegistry(entries);
   }

@@ -51,7 +51,13 @@ describe('registry operations keep entries and files in step', () => {
         await files.uploadFile(['assets', 'docs'], new File(['x'], 'notes.txt'));
       },
       entries: {
-        'assets/images/Logo.PNG': { type: 'image', extension: 'png', name: 'Logo', copyToBuild: true, containingPath: ['assets', 'images'] },
+        'assets/images/Logo.PNG': {
+          type: 'image',
+          extension: 'png',
+          name: 'Logo',
+          copyToBuild: true,
+          containingPath: ['assets', 'images'],
+        },
         'assets/docs/notes.txt': { type: 'other', extension: 'txt', copyToBuild: false, props: {} },
       },
     },
@@ -131,7 +137,11 @@ describe('registry operations keep entries and files in step', () => {
     // The file on disk holds exactly the in-memory entries.
     const stored = onDisk();
     expect(stored.version).toBe(1);
-    expect(Object.values(stored.assets).map((e) => (e as { path: string }).path).sort()).toEqual(Object.keys(row.entries).sort());
+    expect(
+      Object.values(stored.assets)
+        .map((e) => (e as { path: string }).path)
+        .sort(),
+    ).toEqual(Object.keys(row.entries).sort());
     for (const [id, e] of Object.entries(stored.assets as Record<string, { path: string }>)) {
       expect(Object.keys(e)).toEqual(['path', 'type', 'copyToBuild', 'props']);
       expect(entries[e.path]!.id).toBe(id);

@@ -86,6 +86,9 @@ export type SettingsStore = ReturnType<typeof createSettingsStore>;
 export const editorSettings = createSettingsStore();
 
 /** A preference by its key, with the default of the settings table. */
-export function readEditorSetting<K extends EditorSettingKey>(key: K, store: SettingsStore = editorSettings): (typeof editorSettingDefaults)[K] {
+export function readEditorSetting<K extends EditorSettingKey>(
+  key: K,
+  store: SettingsStore = editorSettings,
+): (typeof editorSettingDefaults)[K] {
   return store.get(key, editorSettingDefaults[key]);
 }

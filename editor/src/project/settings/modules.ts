@@ -9,10 +9,38 @@ export interface ModuleRecord {
 }
 
 export const projectModules: readonly ModuleRecord[] = [
-  { id: 'narrative', testingFeature: false, labelKey: 'modules.narrative.label', descriptionKey: 'modules.narrative.description', defaultEnabled: true, editorTypes: ['chapter', 'character'] },
-  { id: '3d', testingFeature: true, labelKey: 'modules.3d.label', descriptionKey: 'modules.3d.description', defaultEnabled: false, editorTypes: ['scene3d', 'model'] },
-  { id: 'visualScripting', testingFeature: true, labelKey: 'modules.visualScripting.label', descriptionKey: 'modules.visualScripting.description', defaultEnabled: false, editorTypes: ['visualScriptEditor'] },
-  { id: 'spine', testingFeature: true, labelKey: 'modules.spine.label', descriptionKey: 'modules.spine.description', defaultEnabled: false, editorTypes: ['spineSkeleton', 'spineAtlas'] },
+  {
+    id: 'narrative',
+    testingFeature: false,
+    labelKey: 'modules.narrative.label',
+    descriptionKey: 'modules.narrative.description',
+    defaultEnabled: true,
+    editorTypes: ['chapter', 'character'],
+  },
+  {
+    id: '3d',
+    testingFeature: true,
+    labelKey: 'modules.3d.label',
+    descriptionKey: 'modules.3d.description',
+    defaultEnabled: false,
+    editorTypes: ['scene3d', 'model'],
+  },
+  {
+    id: 'visualScripting',
+    testingFeature: true,
+    labelKey: 'modules.visualScripting.label',
+    descriptionKey: 'modules.visualScripting.description',
+    defaultEnabled: false,
+    editorTypes: ['visualScriptEditor'],
+  },
+  {
+    id: 'spine',
+    testingFeature: true,
+    labelKey: 'modules.spine.label',
+    descriptionKey: 'modules.spine.description',
+    defaultEnabled: false,
+    editorTypes: ['spineSkeleton', 'spineAtlas'],
+  },
 ];
 
 export const moduleKey = (id: string) => `modules.${id}`;

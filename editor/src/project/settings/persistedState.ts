@@ -18,7 +18,14 @@ export const persistRules: Record<string, PersistRule> = {
   // with it, so what users already have loads (the list is the workspace store's persisted fields).
   workspace: {
     key: 'project',
-    keep: ['isFileManagerOpen', 'fileManagerHeight', 'isAnimationWindowOpen', 'animationWindowHeight', 'currentPath', 'openFilesAndWindows'],
+    keep: [
+      'isFileManagerOpen',
+      'fileManagerHeight',
+      'isAnimationWindowOpen',
+      'animationWindowHeight',
+      'currentPath',
+      'openFilesAndWindows',
+    ],
   },
   editor: { keep: ['showBuildPanel', 'showGitWindow', 'projectSettingsTab'] },
   // The loaded chapters are re-read from the project; a preview that was playing does not resume.
@@ -40,8 +47,10 @@ function pick(state: Record<string, unknown>, rule: PersistRule): Record<string,
  * writes them back after changes, at most once per interval. A full storage or a value that
  * cannot be serialised loses that snapshot only: the editor keeps working.
  */
-export function createPersistPlugin(storage: Storage | null = typeof localStorage === 'undefined' ? null : localStorage,
-  rules = persistRules) {
+export function createPersistPlugin(
+  storage: Storage | null = typeof localStorage === 'undefined' ? null : localStorage,
+  rules = persistRules,
+) {
   return ({ store }: PiniaPluginContext) => {
     const rule = rules[store.$id];
     if (!rule || !storage) return;
@@ -74,9 +83,12 @@ export function createPersistPlugin(storage: Storage | null = typeof localStorag
         console.warn(`persisted state "${key}" could not be written:`, error);
       }
     };
-    store.$subscribe(() => {
-      timer ??= setTimeout(write, persistInterval);
-    }, { detached: true, flush: 'sync' });
+    store.$subscribe(
+      () => {
+        timer ??= setTimeout(write, persistInterval);
+      },
+      { detached: true, flush: 'sync' },
+    );
     if (typeof window !== 'undefined') window.addEventListener('pagehide', () => timer !== null && write());
   };
 }

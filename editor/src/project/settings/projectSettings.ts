@@ -17,7 +17,10 @@ export class ProjectSettingsError extends Error {
 export class ProjectSettings {
   private cache: SettingsObject = {};
 
-  constructor(private readonly backend: ProjectFiles, private readonly queue: WriteQueue) {}
+  constructor(
+    private readonly backend: ProjectFiles,
+    private readonly queue: WriteQueue,
+  ) {}
 
   /** Reads the file; a missing file is an empty object. Anything else that goes wrong stops the open. */
   async load(): Promise<void> {
@@ -35,8 +38,9 @@ export class ProjectSettings {
     try {
       parsed = JSON.parse(text);
     } catch (error) {
-      throw new ProjectSettingsError(`"${settingsFileName}" is not valid JSON (${(error as Error).message}). `
-        + 'Fix or restore the file, then open the project again.');
+      throw new ProjectSettingsError(
+        `"${settingsFileName}" is not valid JSON (${(error as Error).message}). ` + 'Fix or restore the file, then open the project again.',
+      );
     }
     if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) {
       throw new ProjectSettingsError(`"${settingsFileName}" must hold one JSON object.`);

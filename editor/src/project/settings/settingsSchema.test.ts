@@ -2,12 +2,18 @@ import { describe, expect, it } from 'vitest';
 import { settingsFormDefaults } from './settingsForm';
 import { projectSettingsSchema, readSetting, settingDefault } from './settingsSchema';
 
-const reading = (stored: Record<string, unknown>) => <T>(key: string, fallback: T): T => (stored[key] ?? fallback) as T;
+const reading =
+  (stored: Record<string, unknown>) =>
+  <T>(key: string, fallback: T): T =>
+    (stored[key] ?? fallback) as T;
 
 describe('project settings schema', () => {
   it('lays scenes out at 1280×720 and runs a game without a size at 1024×768', () => {
     const size = (reader: 'editor' | 'build') => [settingDefault('display.width', reader), settingDefault('display.height', reader)];
-    expect([size('editor'), size('build')]).toEqual([[1280, 720], [1024, 768]]);
+    expect([size('editor'), size('build')]).toEqual([
+      [1280, 720],
+      [1024, 768],
+    ]);
     expect([settingDefault('project.version'), settingDefault('project.version', 'build')]).toEqual(['1.0.0', '0.0.0']);
   });
 
@@ -36,7 +42,10 @@ describe('project settings schema', () => {
     const hidden = Object.keys(projectSettingsSchema).filter((key) => !(key in settingsFormDefaults()));
     expect(hidden).toEqual(['project.ostrelVersion']);
     expect(settingsFormDefaults()).toMatchObject({
-      'display.width': 1280, 'contentWarnings.horror.bodyHorror': false, 'modules.narrative': true, 'modules.3d': false,
+      'display.width': 1280,
+      'contentWarnings.horror.bodyHorror': false,
+      'modules.narrative': true,
+      'modules.3d': false,
     });
   });
 });

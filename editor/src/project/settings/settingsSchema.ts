@@ -24,7 +24,10 @@ interface Options<T> {
 }
 
 const setting = <T>(editor: T, { build = editor, oneOf, inWindow = true }: Options<T> = {}): SettingSpec<T> => ({
-  editor, build, inWindow, ...(oneOf ? { oneOf } : {}),
+  editor,
+  build,
+  inWindow,
+  ...(oneOf ? { oneOf } : {}),
 });
 
 /** The content-warning switches, grouped as the settings window and the game's "meta.json" show them. */
@@ -95,7 +98,9 @@ const sameType = (value: unknown, example: unknown) =>
  * missing, so every reader of a key agrees on what a stored value means.
  */
 export function readSetting<K extends SettingKey>(
-  read: <T>(key: string, fallback: T) => T, key: K, reader: SettingReader = 'editor',
+  read: <T>(key: string, fallback: T) => T,
+  key: K,
+  reader: SettingReader = 'editor',
 ): ValueOf<K> {
   const spec: SettingSpec = namedSettings[key];
   const fallback = spec[reader];

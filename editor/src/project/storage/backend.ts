@@ -127,8 +127,12 @@ export function parseJsonOrNull<T>(text: string | null): T | null {
   }
 }
 
-export function directoryEntry(folder: ProjectPath, name: string, kind: DirectoryEntry['kind'],
-  extra: { size?: number; modified?: number } = {}): DirectoryEntry {
+export function directoryEntry(
+  folder: ProjectPath,
+  name: string,
+  kind: DirectoryEntry['kind'],
+  extra: { size?: number; modified?: number } = {},
+): DirectoryEntry {
   const fullPath = [...folder, name];
   return { name, fullPath, containingPath: [...folder], id: fullPath.join('/'), kind, ...extra };
 }

@@ -12,13 +12,16 @@ export class BrowserBackend extends HandleBackend {
   readonly kind = 'browser' as const;
   // A repository is made only in a folder on the device, never in the browser's own storage.
   readonly capabilities = {
-    projectPaths: false, reveal: false, deletesFiles: true, folderNamesTaken: true, git: false,
+    projectPaths: false,
+    reveal: false,
+    deletesFiles: true,
+    folderNamesTaken: true,
+    git: false,
   } as const;
   private projectsFolder: FileSystemDirectoryHandle | null = null;
 
   private async projects(): Promise<FileSystemDirectoryHandle> {
-    this.projectsFolder ??= await (await navigator.storage.getDirectory())
-      .getDirectoryHandle(projectsFolderName, { create: true });
+    this.projectsFolder ??= await (await navigator.storage.getDirectory()).getDirectoryHandle(projectsFolderName, { create: true });
     return this.projectsFolder;
   }
 

@@ -87,7 +87,9 @@ describe('desktop back-end projects and sessions', () => {
 
     expect(await backend.renameProject(folder, 'Renamed')).toBe(true);
     expect(JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'))).toEqual({
-      name: 'Renamed', 'project.icon': 'assets/images/icon.png', extra: 1,
+      name: 'Renamed',
+      'project.icon': 'assets/images/icon.png',
+      extra: 1,
     });
     expect((await backend.listProjects())[0]!.name).toBe('Renamed');
     expect(existsSync(folder)).toBe(true);
@@ -138,9 +140,14 @@ describe('desktop back-end projects and sessions', () => {
       types[name] = (await backend.readBytes(['assets', name]))!.type;
     }
     expect(types).toEqual({
-      'a.PNG': 'image/png', 'b.jpeg': 'image/jpeg', 'c.svg': 'image/svg+xml', 'd.m4a': 'audio/mp4',
-      'e.md': 'text/markdown; charset=utf-8', 'f.json': 'application/json', 'g.oxsc': '', h: '',
+      'a.PNG': 'image/png',
+      'b.jpeg': 'image/jpeg',
+      'c.svg': 'image/svg+xml',
+      'd.m4a': 'audio/mp4',
+      'e.md': 'text/markdown; charset=utf-8',
+      'f.json': 'application/json',
+      'g.oxsc': '',
+      h: '',
     });
   });
 });
-

@@ -1,6 +1,5 @@
 import { checkName, type ProjectPath } from '../paths';
-import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry,
-  type ProjectListItem } from './backend';
+import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry, type ProjectListItem } from './backend';
 import { BaseBackend } from './baseBackend';
 import type { HostBridge } from './hostBridge';
 import { blobTypeFor } from '../fileKinds';
@@ -26,11 +25,18 @@ function lastComponent(path: string): string {
 export class DesktopBackend extends BaseBackend {
   readonly kind = 'desktop' as const;
   readonly capabilities = {
-    projectPaths: true, reveal: true, deletesFiles: false, folderNamesTaken: false, git: false,
+    projectPaths: true,
+    reveal: true,
+    deletesFiles: false,
+    folderNamesTaken: false,
+    git: false,
   } as const;
   private basePath = '';
 
-  constructor(private readonly bridge: HostBridge, private readonly storage: Storage = localStorage) {
+  constructor(
+    private readonly bridge: HostBridge,
+    private readonly storage: Storage = localStorage,
+  ) {
     super();
   }
 
@@ -69,20 +75,22 @@ export class DesktopBackend extends BaseBackend {
   }
 
   async listProjects(): Promise<ProjectListItem[]> {
-    return Promise.all(this.recentProjects().map(async ({ name, path }) => {
-      const item: ProjectListItem = { id: path, name, modified: 0, path };
-      try {
-        const file = await this.bridge.join(path, 'project.json');
-        if (!(await this.bridge.exists(file))) return item;
-        const fields = listedFields(parseJsonOrNull(await this.bridge.readTextFile(file)));
-        if (fields.name) item.name = fields.name;
-        if (fields.icon) item.icon = fields.icon;
-        item.modified = (await this.bridge.stat(file)).mtime ?? 0;
-      } catch {
-        // The remembered name and an unknown date are all the hub can show.
-      }
-      return item;
-    }));
+    return Promise.all(
+      this.recentProjects().map(async ({ name, path }) => {
+        const item: ProjectListItem = { id: path, name, modified: 0, path };
+        try {
+          const file = await this.bridge.join(path, 'project.json');
+          if (!(await this.bridge.exists(file))) return item;
+          const fields = listedFields(parseJsonOrNull(await this.bridge.readTextFile(file)));
+          if (fields.name) item.name = fields.name;
+          if (fields.icon) item.icon = fields.icon;
+          item.modified = (await this.bridge.stat(file)).mtime ?? 0;
+        } catch {
+          // The remembered name and an unknown date are all the hub can show.
+        }
+        return item;
+      }),
+    );
   }
 
   async openProject(idOrPath = ''): Promise<boolean> {
@@ -229,7 +237,6 @@ export class DesktopBackend extends BaseBackend {
   private recentProjects(): RecentProject[] {
     const list = parseJsonOrNull<unknown>(this.storage.getItem(recentProjectsKey));
     if (!Array.isArray(list)) return [];
-    return list.filter((item): item is RecentProject =>
-      typeof item?.path === 'string' && typeof item?.name === 'string');
+    return list.filter((item): item is RecentProject => typeof item?.path === 'string' && typeof item?.name === 'string');
   }
 }

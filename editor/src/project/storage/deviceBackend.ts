@@ -30,7 +30,11 @@ async function pickFolder(): Promise<FileSystemDirectoryHandle | null> {
 export class DeviceBackend extends HandleBackend {
   readonly kind = 'device' as const;
   readonly capabilities = {
-    projectPaths: false, reveal: false, deletesFiles: false, folderNamesTaken: false, git: true,
+    projectPaths: false,
+    reveal: false,
+    deletesFiles: false,
+    folderNamesTaken: false,
+    git: true,
   } as const;
   private recordId = '';
 
@@ -61,10 +65,12 @@ export class DeviceBackend extends HandleBackend {
 
   async listProjects(): Promise<ProjectListItem[]> {
     const records = await allRecords<DeviceRecord>('recentHandles');
-    return Promise.all(records.map(async (record) => {
-      const card = (await handlePermitted(record.handle, false)) ? await readProjectCard(record.handle) : null;
-      return { id: record.id, name: card?.name ?? record.name, modified: card?.modified ?? 0 };
-    }));
+    return Promise.all(
+      records.map(async (record) => {
+        const card = (await handlePermitted(record.handle, false)) ? await readProjectCard(record.handle) : null;
+        return { id: record.id, name: card?.name ?? record.name, modified: card?.modified ?? 0 };
+      }),
+    );
   }
 
   async openProject(idOrPath = ''): Promise<boolean> {
@@ -149,7 +155,10 @@ export class DeviceBackend extends HandleBackend {
     checkName(name);
     const parent = await pickFolder();
     if (!parent) return null;
-    const exists = await parent.getDirectoryHandle(name).then(() => true, () => false);
+    const exists = await parent.getDirectoryHandle(name).then(
+      () => true,
+      () => false,
+    );
     if (exists) throw new Error(`A folder named "${name}" already exists there.`);
     return parent.getDirectoryHandle(name, { create: true });
   }

@@ -11,8 +11,12 @@ export interface Download {
  * What `downloadFiles` hands to the browser: the whole project when the root is listed, the file
  * itself for a single file, otherwise one archive with each folder under its own name.
  */
-export async function buildDownload(backend: ProjectFiles, paths: ProjectPath[], archiveName = 'download',
-  extension = 'zip'): Promise<Download | null> {
+export async function buildDownload(
+  backend: ProjectFiles,
+  paths: ProjectPath[],
+  archiveName = 'download',
+  extension = 'zip',
+): Promise<Download | null> {
   const archiveFileName = `${archiveName}.${extension}`;
   const { default: Zip } = await import('jszip');
   const zip = new Zip();
@@ -47,8 +51,7 @@ async function isFolder(backend: ProjectFiles, path: ProjectPath): Promise<boole
   return entries.some((entry) => entry.id === joinPath(path) && entry.kind === 'directory');
 }
 
-async function addFolder(backend: ProjectFiles, zip: JSZip, folder: ProjectPath,
-  prefix: string[]): Promise<void> {
+async function addFolder(backend: ProjectFiles, zip: JSZip, folder: ProjectPath, prefix: string[]): Promise<void> {
   for (const entry of await backend.readDir(folder)) {
     const target = [...prefix, entry.name].join('/');
     if (entry.kind === 'directory') {

@@ -20,8 +20,7 @@ export async function handlePermitted(handle: FileSystemHandle, ask: boolean): P
   try {
     if (typeof h.queryPermission !== 'function') return true;
     if ((await h.queryPermission({ mode: 'readwrite' })) === 'granted') return true;
-    return ask && typeof h.requestPermission === 'function'
-      && (await h.requestPermission({ mode: 'readwrite' })) === 'granted';
+    return ask && typeof h.requestPermission === 'function' && (await h.requestPermission({ mode: 'readwrite' })) === 'granted';
   } catch {
     return false;
   }

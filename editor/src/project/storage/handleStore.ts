@@ -23,8 +23,7 @@ function openDatabase(): Promise<IDBDatabase> {
   return request(open);
 }
 
-async function withStore<T>(name: StoreName, mode: IDBTransactionMode,
-  action: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
+async function withStore<T>(name: StoreName, mode: IDBTransactionMode, action: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
   const db = await openDatabase();
   try {
     const tx = db.transaction(name, mode);

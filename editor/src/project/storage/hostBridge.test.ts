@@ -57,7 +57,12 @@ describe('the bridge operation table', () => {
     ['an argument of another type', 'mkdir', { path: '/p', recursive: 'yes' }, 'mkdir: argument "recursive" must be boolean?'],
     ['a list with a number in it', 'join', { segments: ['/p', 1] }, 'join: argument "segments" must be string[]'],
     ['an undeclared command', 'command', { name: 'rm_rf' }, 'unknown command: rm_rf'],
-    ['a command argument not declared', 'command', { name: 'stop_game_preview', args: { force: true } }, 'stop_game_preview: unknown argument "force"'],
+    [
+      'a command argument not declared',
+      'command',
+      { name: 'stop_game_preview', args: { force: true } },
+      'stop_game_preview: unknown argument "force"',
+    ],
   ])('refuses %s', (_what, operation, args, message) => {
     expect(() => checkArguments(operation, args)).toThrow(message);
   });

@@ -92,8 +92,9 @@ export function hostBridge(): HostBridge | null {
 /** Builds the typed client over a raw `invoke`; tests pass their own. */
 export function createHostBridge(invoke: Invoke): HostBridge {
   // Only declared operations with their declared argument names compile here.
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each method's declared type says what the host returns
-  const call = <Operation extends BridgeOperation>(operation: Operation, args?: ArgumentsOf<Operation>) => invoke(operation, args) as Promise<any>;
+  const call = <Operation extends BridgeOperation>(operation: Operation, args?: ArgumentsOf<Operation>) =>
+    // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each method's declared type says what the host returns
+    invoke(operation, args) as Promise<any>;
   return {
     exists: (path) => call('exists', { path }),
     readDir: (path) => call('read_dir', { path }),

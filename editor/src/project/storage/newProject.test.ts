@@ -19,8 +19,16 @@ describe('reading project archives', () => {
   });
 
   // The zip library tidies names like "../x" into "x"; the stored name is what is checked.
-  it.each(['../escaped.txt', 'assets/../../escaped.txt', '/etc/escaped.txt', 'assets\\..\\escaped.txt',
-    'C:/escaped.txt', 'c:escaped.txt', './a.txt', 'assets//a.txt'])('refuses the whole archive when it holds %j', async (name) => {
+  it.each([
+    '../escaped.txt',
+    'assets/../../escaped.txt',
+    '/etc/escaped.txt',
+    'assets\\..\\escaped.txt',
+    'C:/escaped.txt',
+    'c:escaped.txt',
+    './a.txt',
+    'assets//a.txt',
+  ])('refuses the whole archive when it holds %j', async (name) => {
     await expect(readProjectArchive(await archiveWith(name))).rejects.toThrow(PathError);
   });
 });

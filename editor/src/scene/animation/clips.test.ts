@@ -5,24 +5,115 @@ import { compileAnimator } from './compileAnimator';
 
 const linear: Ease = [0, 0, 1, 1];
 const track = (property: string, keyframes: [number, number | string, Ease?][]): Track => ({
-  id: 'anp-t', property, enabled: true, targetNodeId: null,
+  id: 'anp-t',
+  property,
+  enabled: true,
+  targetNodeId: null,
   keyframes: keyframes.map(([time, value, ease], i) => ({ id: `ank-${i}`, time, value, easeOut: ease ?? linear })),
 });
 
 describe('valueAt', () => {
   it.each([
     ['no keyframes: the default', track('opacity', []), 0.5, 1],
-    ['before the first', track('x', [[0.2, 10], [0.8, 20]]), 0.1, 10],
-    ['after the last', track('x', [[0.2, 10], [0.8, 20]]), 0.9, 20],
-    ['linear midpoint', track('x', [[0, 0], [1, 100]]), 0.25, 25],
-    ['string numbers parsed', track('x', [[0, '10'], [1, '20']]), 0.5, 15],
-    ['keyframes read in time order', track('x', [[1, 100], [0, 0]]), 0.5, 50],
-    ['eased by the start keyframe', track('x', [[0, 0, [0.42, 0, 0.58, 1]], [1, 100]]), 0.5, 50],
-    ['colour per channel with alpha', track('color', [[0, '#ff000080'], [1, '#0000ff']]), 0.5, '#800080c0'],
-    ['short hex and rgb()', track('color', [[0, '#fff'], [1, 'rgb(0, 0, 0)']]), 0.5, '#808080'],
-    ['rgba() to opaque', track('color', [[0, 'rgba(0, 0, 0, 0)'], [1, '#000000']]), 1, '#000000'],
-    ['unparsable colour: a before the middle', track('color', [[0, 'red'], [1, '#0000ff']]), 0.49, 'red'],
-    ['unparsable colour: b from the middle', track('color', [[0, 'red'], [1, '#0000ff']]), 0.5, '#0000ff'],
+    [
+      'before the first',
+      track('x', [
+        [0.2, 10],
+        [0.8, 20],
+      ]),
+      0.1,
+      10,
+    ],
+    [
+      'after the last',
+      track('x', [
+        [0.2, 10],
+        [0.8, 20],
+      ]),
+      0.9,
+      20,
+    ],
+    [
+      'linear midpoint',
+      track('x', [
+        [0, 0],
+        [1, 100],
+      ]),
+      0.25,
+      25,
+    ],
+    [
+      'string numbers parsed',
+      track('x', [
+        [0, '10'],
+        [1, '20'],
+      ]),
+      0.5,
+      15,
+    ],
+    [
+      'keyframes read in time order',
+      track('x', [
+        [1, 100],
+        [0, 0],
+      ]),
+      0.5,
+      50,
+    ],
+    [
+      'eased by the start keyframe',
+      track('x', [
+        [0, 0, [0.42, 0, 0.58, 1]],
+        [1, 100],
+      ]),
+      0.5,
+      50,
+    ],
+    [
+      'colour per channel with alpha',
+      track('color', [
+        [0, '#ff000080'],
+        [1, '#0000ff'],
+      ]),
+      0.5,
+      '#800080c0',
+    ],
+    [
+      'short hex and rgb()',
+      track('color', [
+        [0, '#fff'],
+        [1, 'rgb(0, 0, 0)'],
+      ]),
+      0.5,
+      '#808080',
+    ],
+    [
+      'rgba() to opaque',
+      track('color', [
+        [0, 'rgba(0, 0, 0, 0)'],
+        [1, '#000000'],
+      ]),
+      1,
+      '#000000',
+    ],
+    [
+      'unparsable colour: a before the middle',
+      track('color', [
+        [0, 'red'],
+        [1, '#0000ff'],
+      ]),
+      0.49,
+      'red',
+    ],
+    [
+      'unparsable colour: b from the middle',
+      track('color', [
+        [0, 'red'],
+        [1, '#0000ff'],
+      ]),
+      0.5,
+      '#0000ff',
+    ],
   ])('%s', (_label, t, time, expected) => {
     const value = valueAt(t, time);
     if (typeof expected === 'number') expect(value).toBeCloseTo(expected, 4);
@@ -74,14 +165,32 @@ describe('normaliseAnimatorData', () => {
 });
 
 describe('compileAnimator', () => {
-  const animator = (tracks: Track[]): SceneNodeOf<'animator'> => ({
-    id: 'ani-a', type: 'animator', props: {
-      animatedProperties: { defaultClipId: null, clips: [{ id: 'ancl-c', name: 'C', durationMs: 1000, iterationCount: 1, fillMode: 'forwards', properties: tracks, events: [] }] },
-    }, children: [],
-  } as unknown as SceneNodeOf<'animator'>);
+  const animator = (tracks: Track[]): SceneNodeOf<'animator'> =>
+    ({
+      id: 'ani-a',
+      type: 'animator',
+      props: {
+        animatedProperties: {
+          defaultClipId: null,
+          clips: [{ id: 'ancl-c', name: 'C', durationMs: 1000, iterationCount: 1, fillMode: 'forwards', properties: tracks, events: [] }],
+        },
+      },
+      children: [],
+    }) as unknown as SceneNodeOf<'animator'>;
 
   it('writes a 1000 ms clip as percent blocks and a playing rule', () => {
-    const { css } = compileAnimator(animator([{ ...track('opacity', [[0, 0], [0.3333, 0.5], [1, 1]]), id: 'anp-o' }]));
+    const { css } = compileAnimator(
+      animator([
+        {
+          ...track('opacity', [
+            [0, 0],
+            [0.3333, 0.5],
+            [1, 1],
+          ]),
+          id: 'anp-o',
+        },
+      ]),
+    );
     const text = css.join('\n');
     expect(text).toContain('0% { opacity: 0; animation-timing-function: cubic-bezier(0, 0, 1, 1); }');
     expect(text).toContain('33.3% { opacity: 0.5;');

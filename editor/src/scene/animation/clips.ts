@@ -51,10 +51,22 @@ export interface AnimatableProperty {
   cssValue: (value: number | string) => string;
 }
 
-const fn = (name: string, unit = '') => (value: number | string) => `${name}(${value}${unit})`;
+const fn =
+  (name: string, unit = '') =>
+  (value: number | string) =>
+    `${name}(${value}${unit})`;
 const plain = (value: number | string) => String(value);
 
-function numberProperty(key: string, label: string, unit: string, min: number, max: number, defaultValue: number, cssProperty: string, cssValue: AnimatableProperty['cssValue']): AnimatableProperty {
+function numberProperty(
+  key: string,
+  label: string,
+  unit: string,
+  min: number,
+  max: number,
+  defaultValue: number,
+  cssProperty: string,
+  cssValue: AnimatableProperty['cssValue'],
+): AnimatableProperty {
   return { key, label, kind: 'number', unit, min, max, defaultValue, cssProperty, cssValue };
 }
 function colorProperty(key: string, label: string, cssProperty: string): AnimatableProperty {
@@ -81,7 +93,19 @@ export const animatableProperties: AnimatableProperty[] = [
   colorProperty('borderColor', 'Border Colour', 'border-color'),
 ];
 
-const trackColours = ['#f43f5e', '#f59e0b', '#22d3ee', '#4ade80', '#a78bfa', '#f472b6', '#60a5fa', '#34d399', '#fb923c', '#c084fc', '#facc15'];
+const trackColours = [
+  '#f43f5e',
+  '#f59e0b',
+  '#22d3ee',
+  '#4ade80',
+  '#a78bfa',
+  '#f472b6',
+  '#60a5fa',
+  '#34d399',
+  '#fb923c',
+  '#c084fc',
+  '#facc15',
+];
 
 export function animatableProperty(key: string): AnimatableProperty {
   const found = animatableProperties.find((property) => property.key === key);
@@ -148,8 +172,12 @@ export function cubicBezier(ease: readonly number[], u: number): number {
   const [x1 = 0, y1 = 0, x2 = 1, y2 = 1] = ease;
   const t = clamp01(u);
   // Polynomial coefficients of the curve with ends (0,0) and (1,1).
-  const cx = 3 * x1, bx = 3 * (x2 - x1) - cx, ax = 1 - cx - bx;
-  const cy = 3 * y1, by = 3 * (y2 - y1) - cy, ay = 1 - cy - by;
+  const cx = 3 * x1,
+    bx = 3 * (x2 - x1) - cx,
+    ax = 1 - cx - bx;
+  const cy = 3 * y1,
+    by = 3 * (y2 - y1) - cy,
+    ay = 1 - cy - by;
   const x = (s: number) => ((ax * s + bx) * s + cx) * s;
   const y = (s: number) => ((ay * s + by) * s + cy) * s;
   const slope = (s: number) => (3 * ax * s + 2 * bx) * s + cx;
@@ -162,7 +190,8 @@ export function cubicBezier(ease: readonly number[], u: number): number {
     if (Math.abs(d) < epsilon) break;
     s -= error / d;
   }
-  let low = 0, high = 1;
+  let low = 0,
+    high = 1;
   s = t;
   for (let i = 0; i < 20; i++) {
     const value = x(s);
@@ -191,13 +220,19 @@ export function parseColour(text: unknown): Rgba | null {
   }
   const functional = /^rgba?\(\s*([^)]*)\)$/.exec(value);
   if (!functional) return null;
-  const parts = functional[1]!.split(/\s*[,/]\s*|\s+/).filter(Boolean).map(Number);
+  const parts = functional[1]!
+    .split(/\s*[,/]\s*|\s+/)
+    .filter(Boolean)
+    .map(Number);
   if ((parts.length !== 3 && parts.length !== 4) || parts.some((n) => !Number.isFinite(n))) return null;
   return [parts[0]!, parts[1]!, parts[2]!, parts[3] ?? 1];
 }
 
 function formatColour([r, g, b, a]: Rgba): string {
-  const byte = (n: number) => Math.min(255, Math.max(0, Math.round(n))).toString(16).padStart(2, '0');
+  const byte = (n: number) =>
+    Math.min(255, Math.max(0, Math.round(n)))
+      .toString(16)
+      .padStart(2, '0');
   return `#${byte(r)}${byte(g)}${byte(b)}${a >= 1 ? '' : byte(a * 255)}`;
 }
 

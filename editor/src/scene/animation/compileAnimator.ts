@@ -38,8 +38,10 @@ function layerOrigin(animator: SceneNode, target: SceneNode | undefined): string
   if (!target) return `${num(animator.originX, 50)}% ${num(animator.originY, 50)}%`;
   const ox = num(target.originX, 50) / 100;
   const oy = num(target.originY, 50) / 100;
-  return `calc(${num(target.x, 0)}${unit(target.xUnit)} + (${num(target.w, 0)}${unit(target.wUnit)}) * ${ox}) ` +
-    `calc(${num(target.y, 0)}${unit(target.yUnit)} + (${num(target.h, 0)}${unit(target.hUnit)}) * ${oy})`;
+  return (
+    `calc(${num(target.x, 0)}${unit(target.xUnit)} + (${num(target.w, 0)}${unit(target.wUnit)}) * ${ox}) ` +
+    `calc(${num(target.y, 0)}${unit(target.yUnit)} + (${num(target.h, 0)}${unit(target.hUnit)}) * ${oy})`
+  );
 }
 
 export function compileAnimator(animator: SceneNodeOf<'animator'>): CompiledAnimator {
@@ -61,21 +63,25 @@ export function compileAnimator(animator: SceneNodeOf<'animator'>): CompiledAnim
         .map((keyframe, i) => {
           const value = property.kind === 'number' ? num(keyframe.value, property.defaultValue as number) : String(keyframe.value);
           const lines = [`${property.cssProperty}: ${property.cssValue(value)};`];
-          if (i < keyframes.length - 1) lines.push(`animation-timing-function: cubic-bezier(${(keyframe.easeOut ?? DEFAULT_EASE).join(', ')});`);
+          if (i < keyframes.length - 1)
+            lines.push(`animation-timing-function: cubic-bezier(${(keyframe.easeOut ?? DEFAULT_EASE).join(', ')});`);
           return `${percent(keyframe.time)} { ${lines.join(' ')} }`;
         })
         .join(' ');
       css.push(keyframesRule(keyframesName, body));
-      const base = [`position: absolute; inset: 0; transform-origin: ${layerOrigin(animator, targets.get(track.targetNodeId ?? ''))}; pointer-events: none;`];
+      const base = [
+        `position: absolute; inset: 0; transform-origin: ${layerOrigin(animator, targets.get(track.targetNodeId ?? ''))}; pointer-events: none;`,
+      ];
       if (property.key === 'borderColor') base[0] += ' border-style: solid; border-width: 2px; box-sizing: border-box;';
       css.push(cssRule(`.${cssIdent(className)}`, base));
       const iterations = clip.iterationCount === 'infinite' ? 'infinite' : num(clip.iterationCount, 1);
-      css.push(cssRule(`.${cssIdent(`scene-${animator.id}--playing-${clip.id}`)} .${cssIdent(className)}`, [
-        `animation: ${cssIdent(keyframesName)} ${num(clip.durationMs, 1000)}ms linear ${iterations} ${/^[a-z-]+$/.test(clip.fillMode) ? clip.fillMode : 'forwards'};`,
-        'animation-play-state: var(--oxanim-play-state, running);',
-      ]));
+      css.push(
+        cssRule(`.${cssIdent(`scene-${animator.id}--playing-${clip.id}`)} .${cssIdent(className)}`, [
+          `animation: ${cssIdent(keyframesName)} ${num(clip.durationMs, 1000)}ms linear ${iterations} ${/^[a-z-]+$/.test(clip.fillMode) ? clip.fillMode : 'forwards'};`,
+          'animation-play-state: var(--oxanim-play-state, running);',
+        ]),
+      );
     }
   }
   return { layers, css };
 }
-

@@ -5,7 +5,7 @@ describe('handler references as calls', () => {
   it.each([
     ['choose', 'this.choose?.(e)'],
     ['choose(3)', 'this.choose?.(e, 3)'],
-    ["goTo('menu', -2.5, \"a b\")", "this.goTo?.(e, 'menu', -2.5, \"a b\")"],
+    ['goTo(\'menu\', -2.5, "a b")', 'this.goTo?.(e, \'menu\', -2.5, "a b")'],
     ['pick(this.n + 1, [1, 2])', 'this.pick?.(e, this.n + 1, [1, 2])'],
     ["say('it\\'s')", "this.say?.(e, 'it\\'s')"],
     // Argument text that would end the call and run more code is no reference.

@@ -12,13 +12,17 @@ export const jsString = (value: unknown) => JSON.stringify(String(value ?? ''));
 
 /** Text for a `//` comment: one line, and never a comment terminator. */
 export function commentText(text: unknown): string {
-  return String(text ?? '').replace(/[\r\n\u2028\u2029]+/g, ' ').replace(/\*\//g, '');
+  return String(text ?? '')
+    .replace(/[\r\n\u2028\u2029]+/g, ' ')
+    .replace(/\*\//g, '');
 }
 
 const reserved = new Set(
-  ('break case catch class const continue debugger default delete do else enum export extends false finally for function if ' +
+  (
+    'break case catch class const continue debugger default delete do else enum export extends false finally for function if ' +
     'import in instanceof new null return super switch this throw true try typeof var void while with yield let static ' +
-    'implements interface package private protected public await arguments eval undefined NaN Infinity').split(' '),
+    'implements interface package private protected public await arguments eval undefined NaN Infinity'
+  ).split(' '),
 );
 
 export const isPlainIdentifier = (name: string) => /^[A-Za-z_$][\w$]*$/.test(name) && !reserved.has(name);
@@ -28,7 +32,10 @@ export const member = (object: string, key: string) => (isPlainIdentifier(key) ?
 
 /** A CSS double-quoted string. */
 export function cssString(value: string): string {
-  return `"${value.replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/[\r\n\f]/g, (c) => `\\${c.charCodeAt(0).toString(16)} `)}"`;
+  return `"${value
+    .replace(/\\/g, '\\\\')
+    .replace(/"/g, '\\"')
+    .replace(/[\r\n\f]/g, (c) => `\\${c.charCodeAt(0).toString(16)} `)}"`;
 }
 
 export const cssUrl = (path: string) => `url(${cssString(path)})`;

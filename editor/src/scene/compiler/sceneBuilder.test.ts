@@ -10,7 +10,13 @@ import { moduleReferences, sceneBuilder, type TextStyle } from './sceneBuilder';
 
 const goldenDir = join(__dirname, 'golden');
 const styles: TextStyle[] = [
-  { key: 'fancy', font: 'Lora', css: ['text-shadow: 0 0 4px #000', 'animation: wobble 1s infinite'], groups: [{ selector: ':hover', css: ['color: gold'] }], animations: [{ key: 'wobble', animation: 'from { rotate: -2deg } to { rotate: 2deg }' }] },
+  {
+    key: 'fancy',
+    font: 'Lora',
+    css: ['text-shadow: 0 0 4px #000', 'animation: wobble 1s infinite'],
+    groups: [{ selector: ':hover', css: ['color: gold'] }],
+    animations: [{ key: 'wobble', animation: 'from { rotate: -2deg } to { rotate: 2deg }' }],
+  },
 ];
 
 /**
@@ -31,7 +37,9 @@ function compileFixture(name: string, include3d = true, includeSpine = true) {
 const parses = (code: string) => parse(code, { ecmaVersion: 'latest', sourceType: 'script' });
 
 describe('sceneBuilder', () => {
-  const fixtures = readdirSync(goldenDir).filter((file) => file.endsWith('.oxsc')).map((file) => file.replace('.oxsc', ''));
+  const fixtures = readdirSync(goldenDir)
+    .filter((file) => file.endsWith('.oxsc'))
+    .map((file) => file.replace('.oxsc', ''));
 
   it.each(fixtures)('compiles %s to its reviewed output, which parses', (name) => {
     const code = compileFixture(name);
@@ -83,7 +91,7 @@ describe('sceneBuilder', () => {
     expect(moduleReferences(doc.root, 'spine')).toEqual(['assets/spine/Hero.json']);
   });
 
-  it('compiles the editor\'s reactive working copy like the plain document, leaving it untouched', () => {
+  it("compiles the editor's reactive working copy like the plain document, leaving it untouched", () => {
     const doc = loadSceneText(readFileSync(join(goldenDir, 'basic.oxsc'), 'utf8'));
     const before = JSON.stringify(doc);
     const working = reactive(doc);
@@ -93,7 +101,7 @@ describe('sceneBuilder', () => {
 
   // The fixture game's scene scripts are this compiler's output for its documents, so the runtime's
   // browser tests run on compiled scenes; a compiler change shows up here first.
-  it.each(['title', 'level'])('keeps the fixture game\'s %s.js in step with its document', (key) => {
+  it.each(['title', 'level'])("keeps the fixture game's %s.js in step with its document", (key) => {
     const doc = loadSceneText(readFileSync(`e2e/fixtures/game/documents/${key}.oxsc`, 'utf8'));
     const code = sceneBuilder(doc.root, key, [], false, false);
     expectGolden(`e2e/fixtures/game/assets/scenes/${key}.js`, code);

@@ -9,8 +9,21 @@ import { compileAnimator, type CompiledAnimator } from '../animation/compileAnim
 import { compilerOf, descriptorOf, holdsChildren, isExposed, ownNodes, type CompileContext } from '../nodes';
 import type { MountBucket } from '../nodes/descriptor';
 import {
-  assetPath, commentText, cssIdent, cssList, cssRule, cssUrl, escapeTemplate, groupRules, handlerCall, handlerListener, isPlainIdentifier,
-  isSet, jsString, keyframeRules, num,
+  assetPath,
+  commentText,
+  cssIdent,
+  cssList,
+  cssRule,
+  cssUrl,
+  escapeTemplate,
+  groupRules,
+  handlerCall,
+  handlerListener,
+  isPlainIdentifier,
+  isSet,
+  jsString,
+  keyframeRules,
+  num,
 } from './emit';
 import { domKey } from './scriptKeys';
 
@@ -131,7 +144,8 @@ function nodeCss(node: SceneNode, state: Compilation, flowing: boolean): string 
   if (num(node.zIndex, 0) !== 0) d.push(`z-index: ${num(node.zIndex, 0)};`);
   const transforms = [...transformList(node), ...hooks.transforms(node)];
   if (transforms.length) d.push(`transform: ${transforms.join(' ')};`);
-  if (num(node.originX, 50) !== 50 || num(node.originY, 50) !== 50) d.push(`transform-origin: ${num(node.originX, 50)}% ${num(node.originY, 50)}%;`);
+  if (num(node.originX, 50) !== 50 || num(node.originY, 50) !== 50)
+    d.push(`transform-origin: ${num(node.originX, 50)}% ${num(node.originY, 50)}%;`);
   if (node.userSelect !== false) d.push('user-select: none;');
   d.push(...hooks.declarations(node, state));
   d.push(...cssList(node.props.css));
@@ -157,7 +171,9 @@ function rootCss(root: RootNode, key: string): string {
   if (isSet(p.bgImage)) d.push(`background-image: ${cssUrl(assetPath(p.bgImage))}; background-size: cover; background-position: center;`);
   d.push(...cssList(p.css));
   const selector = `.${cssIdent(rootClass)}`;
-  return [cssRule(selector, d), ...groupRules(selector, p.groups), ...keyframeRules(p.animations), ...stateRules(root, rootClass)].join('\n');
+  return [cssRule(selector, d), ...groupRules(selector, p.groups), ...keyframeRules(p.animations), ...stateRules(root, rootClass)].join(
+    '\n',
+  );
 }
 
 /* ---------- statements ---------- */
@@ -205,7 +221,11 @@ function compileNode(node: SceneNode, state: Compilation, flowing: boolean): str
   let outer = v;
   for (let i = wrappers.length - 1; i >= 0; i--) {
     const wrapper = `${v}_pW${i}`;
-    s.push(`const ${wrapper} = document.createElement("div");`, `${wrapper}.className = ${jsString(wrappers[i])};`, `${wrapper}.appendChild(${outer});`);
+    s.push(
+      `const ${wrapper} = document.createElement("div");`,
+      `${wrapper}.className = ${jsString(wrappers[i])};`,
+      `${wrapper}.appendChild(${outer});`,
+    );
     outer = wrapper;
   }
   return outer;
@@ -224,7 +244,13 @@ function initialVars(root: RootNode): Record<string, unknown> {
 
 const audioName = (path: unknown) => keyFromPath(assetPath(path));
 
-export function sceneBuilder(sceneRoot: RootNode, sceneKey: string, styles: TextStyle[] = [], include3d = false, includeSpine = false): string {
+export function sceneBuilder(
+  sceneRoot: RootNode,
+  sceneKey: string,
+  styles: TextStyle[] = [],
+  include3d = false,
+  includeSpine = false,
+): string {
   // A JSON copy: the editor hands in reactive documents, which structured cloning refuses.
   return compileOwnedScene(JSON.parse(JSON.stringify(sceneRoot)) as RootNode, sceneKey, styles, include3d, includeSpine);
 }
@@ -233,7 +259,13 @@ export function sceneBuilder(sceneRoot: RootNode, sceneKey: string, styles: Text
  * `sceneBuilder` without the copy, for a root the caller has just parsed and gives up: the
  * compiler normalises it in place. Copying a large scene costs as much as a fifth of compiling it.
  */
-export function compileOwnedScene(sceneRoot: RootNode, sceneKey: string, styles: TextStyle[] = [], include3d = false, includeSpine = false): string {
+export function compileOwnedScene(
+  sceneRoot: RootNode,
+  sceneKey: string,
+  styles: TextStyle[] = [],
+  include3d = false,
+  includeSpine = false,
+): string {
   const root = normaliseNodeTypes(sceneRoot);
   root.props ??= {};
   const key = keyFromPath(sceneKey);
@@ -251,8 +283,15 @@ export function compileOwnedScene(sceneRoot: RootNode, sceneKey: string, styles:
   const mountCode = [
     ...mount.animators,
     // Module scripts run after the classic ones; they have all run once the document is parsed.
-    ...(usesModules ? ['if (document.readyState === "loading") await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));'] : []),
-    ...mount.particles, ...mount.scene3d, ...mount.spine, ...mount.instances,
+    ...(usesModules
+      ? [
+          'if (document.readyState === "loading") await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }));',
+        ]
+      : []),
+    ...mount.particles,
+    ...mount.scene3d,
+    ...mount.spine,
+    ...mount.instances,
   ];
   if (root.props.music) mountCode.push(`AudioManager.PlayMusic(${jsString(audioName(root.props.music))});`);
   if (root.props.ambient) mountCode.push(`AudioManager.PlayAmbient(${jsString(audioName(root.props.ambient))});`);

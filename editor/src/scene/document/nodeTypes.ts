@@ -85,7 +85,18 @@ export interface SceneDocument {
 
 export const ROOT_ID = '__root__';
 
-export const nodeEventNames = ['click', 'mouseenter', 'mouseleave', 'mousedown', 'mouseup', 'contextmenu', 'focus', 'blur', 'keydown', 'keyup'];
+export const nodeEventNames = [
+  'click',
+  'mouseenter',
+  'mouseleave',
+  'mousedown',
+  'mouseup',
+  'contextmenu',
+  'focus',
+  'blur',
+  'keydown',
+  'keyup',
+];
 
 const handlerPattern = /^([A-Za-z_$][\w$]*)\s*(?:\(([\s\S]*)\))?$/;
 

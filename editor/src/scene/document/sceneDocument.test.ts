@@ -8,7 +8,17 @@ import { useProjectStore } from '../../project/projectStore';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import type { SceneNode, SceneNodeOf } from './nodeTypes';
-import { checkSceneScript, lengthIn, lengthInPx, loadSceneText, makeNode, normaliseSceneDocument, serialiseScene, setReferenceId, uniqueName } from './sceneDocument';
+import {
+  checkSceneScript,
+  lengthIn,
+  lengthInPx,
+  loadSceneText,
+  makeNode,
+  normaliseSceneDocument,
+  serialiseScene,
+  setReferenceId,
+  uniqueName,
+} from './sceneDocument';
 import { createSceneFile, instancingRefusal, loadScene, saveScene, validateAllScenes } from './sceneFiles';
 
 const node = (fields: Partial<Omit<SceneNode, 'type' | 'props'>> & { type?: string; props?: Record<string, unknown> }) =>
@@ -18,30 +28,63 @@ describe('scene documents', () => {
   it('makes nodes with generated ids, type sizes and the first free name', () => {
     const root = node({ id: '__root__', children: [node({ name: 'text' }), node({ name: 'text 1' })] });
     const text = makeNode('text', root);
-    expect(text).toMatchObject({ name: 'text 2', type: 'text', w: 320, h: 80, x: 40, y: 40, originX: 50, props: { content: 'New text node' } });
+    expect(text).toMatchObject({
+      name: 'text 2',
+      type: 'text',
+      w: 320,
+      h: 80,
+      x: 40,
+      y: 40,
+      originX: 50,
+      props: { content: 'New text node' },
+    });
     expect(text.id).toMatch(/^tex-[0-9a-f]{8}-[0-9a-f]{4}$/);
     expect(uniqueName('Button Text', node({ children: [node({ name: 'Button Text' })] }))).toBe('Button Text 1');
     expect(() => makeNode('hologram', null)).toThrow();
   });
 
-  it('reads older documents into today\'s form', () => {
+  it("reads older documents into today's form", () => {
     const warn = vi.fn();
-    const doc = normaliseSceneDocument({
-      name: 'Old',
-      root: {
-        props: { animations: [{ key: 'spin', animation: 'A' }] },
-        children: [
-          node({ id: 'nin-1', type: 'nineslice', props: { src: 'a.png', animations: [{ key: 'spin', animation: 'A' }, { key: 'pop', animation: 'P' }] } }),
-          node({ id: 'con-1', children: [node({ id: 'tex-1', props: { animations: [{ key: 'pop', animation: 'other' }] } })] }),
-          node({ id: 'ani-1', type: 'animator', props: { animatedProperties: { properties: [], autoplay: true } } }),
-        ],
+    const doc = normaliseSceneDocument(
+      {
+        name: 'Old',
+        root: {
+          props: { animations: [{ key: 'spin', animation: 'A' }] },
+          children: [
+            node({
+              id: 'nin-1',
+              type: 'nineslice',
+              props: {
+                src: 'a.png',
+                animations: [
+                  { key: 'spin', animation: 'A' },
+                  { key: 'pop', animation: 'P' },
+                ],
+              },
+            }),
+            node({ id: 'con-1', children: [node({ id: 'tex-1', props: { animations: [{ key: 'pop', animation: 'other' }] } })] }),
+            node({ id: 'ani-1', type: 'animator', props: { animatedProperties: { properties: [], autoplay: true } } }),
+          ],
+        },
       },
-    }, warn);
+      warn,
+    );
     const [image, container, animator] = doc.root.children as [SceneNode, SceneNode, SceneNodeOf<'animator'>];
     expect(doc.root).toMatchObject({ id: '__root__', name: 'Scene', visible: true, opacity: 1 });
-    expect(image).toMatchObject({ type: 'image', scaleX: 1, skewY: 0, originY: 50, props: { nineslice: true, objectFit: 'contain', alt: '', flipH: false, src: 'a.png' } });
-    expect(doc.root.props.animations).toEqual([{ key: 'spin', animation: 'A' }, { key: 'pop', animation: 'P' }]);
-    expect(warn).toHaveBeenCalledExactlyOnceWith('Duplicate animation key "pop" on node "tex-1" dropped in favor of an earlier definition.');
+    expect(image).toMatchObject({
+      type: 'image',
+      scaleX: 1,
+      skewY: 0,
+      originY: 50,
+      props: { nineslice: true, objectFit: 'contain', alt: '', flipH: false, src: 'a.png' },
+    });
+    expect(doc.root.props.animations).toEqual([
+      { key: 'spin', animation: 'A' },
+      { key: 'pop', animation: 'P' },
+    ]);
+    expect(warn).toHaveBeenCalledExactlyOnceWith(
+      'Duplicate animation key "pop" on node "tex-1" dropped in favor of an earlier definition.',
+    );
     expect(container.children[0]!.props.animations).toEqual([]);
     expect(animator.props.animatedProperties?.clips[0]?.name).toBe('Animation');
   });
@@ -59,7 +102,10 @@ describe('scene documents', () => {
     const title = node({ id: 'tex-1' });
     const other = node({ id: 'main_title' });
     const root = node({ id: '__root__', children: [title, other] });
-    expect(setReferenceId(root, title, 'Main Title')).toEqual({ title: 'Cannot Set Reference', message: 'Another node already uses the ID "main_title".' });
+    expect(setReferenceId(root, title, 'Main Title')).toEqual({
+      title: 'Cannot Set Reference',
+      message: 'Another node already uses the ID "main_title".',
+    });
     expect(title.id).toBe('tex-1');
     expect(setReferenceId(root, title, ' ?? ')).toBeNull();
     expect(setReferenceId(root, title, 'Hero Name!')).toBeNull();
@@ -67,13 +113,25 @@ describe('scene documents', () => {
   });
 
   it('keeps props and node types it does not know through load and save', () => {
-    const stored = { version: 1, name: 'S', description: '', refImage: { path: '' }, root: {
-      ...node({ id: '__root__', props: { bgColor: '#000', futureRootProp: [1] } }),
-      children: [node({ id: 'tex-1', type: 'text', props: { content: 'Hi', glow: { radius: 3 } } }), node({ id: 'hol-1', type: 'hologram', props: { beam: 2 } })],
-    } };
+    const stored = {
+      version: 1,
+      name: 'S',
+      description: '',
+      refImage: { path: '' },
+      root: {
+        ...node({ id: '__root__', props: { bgColor: '#000', futureRootProp: [1] } }),
+        children: [
+          node({ id: 'tex-1', type: 'text', props: { content: 'Hi', glow: { radius: 3 } } }),
+          node({ id: 'hol-1', type: 'hologram', props: { beam: 2 } }),
+        ],
+      },
+    };
     const again = JSON.parse(serialiseScene(loadSceneText(JSON.stringify(stored))));
     expect(again.root.props.futureRootProp).toEqual([1]);
-    expect(again.root.children.map((child: SceneNode) => [child.type, child.props])).toEqual([['text', { content: 'Hi', glow: { radius: 3 } }], ['hologram', { beam: 2 }]]);
+    expect(again.root.children.map((child: SceneNode) => [child.type, child.props])).toEqual([
+      ['text', { content: 'Hi', glow: { radius: 3 } }],
+      ['hologram', { beam: 2 }],
+    ]);
   });
 
   it('gives the empty scene for text that is not a document', () => {
@@ -89,7 +147,7 @@ describe('scene documents', () => {
     ['onEnter() {', 'Unexpected token (at the end of the script)'],
     // The script is the body of an object literal: statements are not members.
     ['let x = 1;', 'Unexpected token (line 1, column 5)'],
-    ['this.x = 1', 'Unexpected keyword \'this\' (line 1, column 1)'],
+    ['this.x = 1', "Unexpected keyword 'this' (line 1, column 1)"],
   ])('checks the script %j', (script, expected) => expect(checkSceneScript(script)).toEqual(expected));
 });
 
@@ -101,7 +159,10 @@ describe('scene files through the project store', () => {
     scope = mkdtempSync(join(tmpdir(), 'ostrel-scene-'));
     folder = join(scope, 'Game');
     mkdirSync(join(folder, 'assets', 'scenes'), { recursive: true });
-    writeFileSync(join(folder, 'project.json'), JSON.stringify({ name: 'Game', id: 'abcd1234', 'display.width': 1920, 'display.height': 1080 }));
+    writeFileSync(
+      join(folder, 'project.json'),
+      JSON.stringify({ name: 'Game', id: 'abcd1234', 'display.width': 1920, 'display.height': 1080 }),
+    );
   });
   afterEach(() => rmSync(scope, { recursive: true, force: true }));
 
@@ -115,13 +176,26 @@ describe('scene files through the project store', () => {
   const onDisk = (name: string) => readFileSync(join(folder, 'assets', 'scenes', name), 'utf8');
 
   it('creates, loads and saves scenes, keeping the sub-scene flag in the registry', async () => {
-    writeFileSync(join(folder, 'assets', 'scenes', 'Panel.oxsc'), JSON.stringify({
-      root: { id: '__root__', w: 800, h: 600, props: { subScene: true }, children: [node({ x: 10, y: 5, w: 90.2, h: 40 }), node({ type: 'marker', x: 500, y: 500 })] },
-    }));
+    writeFileSync(
+      join(folder, 'assets', 'scenes', 'Panel.oxsc'),
+      JSON.stringify({
+        root: {
+          id: '__root__',
+          w: 800,
+          h: 600,
+          props: { subScene: true },
+          children: [node({ x: 10, y: 5, w: 90.2, h: 40 }), node({ type: 'marker', x: 500, y: 500 })],
+        },
+      }),
+    );
     const store = await openStore();
     const path = ['assets', 'scenes', 'Main Menu.oxsc'];
     await createSceneFile(store, path);
-    expect(JSON.parse(onDisk('Main Menu.oxsc'))).toMatchObject({ version: 1, name: 'Main Menu', root: { name: 'Main Menu', w: 1920, h: 1080, props: { bgColor: 'rgba(1, 1, 1, 0)' } } });
+    expect(JSON.parse(onDisk('Main Menu.oxsc'))).toMatchObject({
+      version: 1,
+      name: 'Main Menu',
+      root: { name: 'Main Menu', w: 1920, h: 1080, props: { bgColor: 'rgba(1, 1, 1, 0)' } },
+    });
     expect(onDisk('Main Menu.oxsc')).toContain('\n  "name": "Main Menu"');
 
     const loaded = await loadScene(store, path);
@@ -162,7 +236,8 @@ describe('scene files through the project store', () => {
     expect(onDiskNow()).toEqual(before);
   });
 
-  const writeScene = (name: string, root: object) => writeFileSync(join(folder, 'assets', 'scenes', name), JSON.stringify({ name: name.replace('.oxsc', ''), root }));
+  const writeScene = (name: string, root: object) =>
+    writeFileSync(join(folder, 'assets', 'scenes', name), JSON.stringify({ name: name.replace('.oxsc', ''), root }));
   const instanceOf = (name: string) => node({ type: 'scene', props: { scenePath: `assets/scenes/${name}` } });
 
   it('validates the scripts of scenes that are not sub-scenes, shared scripts included, and the script keys of all', async () => {
@@ -181,7 +256,10 @@ describe('scene files through the project store', () => {
       ['Shared', 'Shared script "assets/scripts/gone.oxss" not found'],
       ['Twins', 'nodes "Left" and "Right" both become this.dom.a_b in the scene script; the second would never mount'],
     ]);
-    expect(errors.find((e) => e.sceneName === 'Twins')).toMatchObject({ messageKey: 'preview.scriptKeyClash', params: { first: 'Left', second: 'Right', key: 'a_b' } });
+    expect(errors.find((e) => e.sceneName === 'Twins')).toMatchObject({
+      messageKey: 'preview.scriptKeyClash',
+      params: { first: 'Left', second: 'Right', key: 'a_b' },
+    });
   });
 
   it('refuses instancing that would make a scene hold itself', async () => {
@@ -195,7 +273,9 @@ describe('scene files through the project store', () => {
     const store = await openStore();
     const p = (name: string) => `assets/scenes/${name}.oxsc`;
     expect(await instancingRefusal(store, p('Host'), p('Host'))).toBe("A scene can't be instanced inside itself.");
-    expect(await instancingRefusal(store, p('A'), p('Host'))).toBe("That scene contains (directly or indirectly) this scene, so it can't be instanced here.");
+    expect(await instancingRefusal(store, p('A'), p('Host'))).toBe(
+      "That scene contains (directly or indirectly) this scene, so it can't be instanced here.",
+    );
     expect(await instancingRefusal(store, p('D'), p('Host'))).toBeNull();
     expect(await instancingRefusal(store, p('Missing'), p('Host'))).toBeNull();
   });

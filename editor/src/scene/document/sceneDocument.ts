@@ -19,22 +19,62 @@ export function uniqueName(base: string, root: SceneNode | null): string {
 }
 
 /** A readable id typed by the user: lower case, spaces as "_", only a-z, 0-9, "_" and "-". */
-export const normaliseReferenceId = (text: string) => text.toLowerCase().replace(/ /g, '_').replace(/[^a-z0-9_-]/g, '');
+export const normaliseReferenceId = (text: string) =>
+  text
+    .toLowerCase()
+    .replace(/ /g, '_')
+    .replace(/[^a-z0-9_-]/g, '');
 
 export function makeNode(type: string, root: SceneNode | null, x = 40, y = 40): SceneNode {
   const descriptor = descriptorOf(type);
   if (!descriptor) throw new Error(`Unknown node type: ${type}`);
   const { w, h } = descriptor.size;
   return {
-    name: uniqueName(type, root), id: generateNodeId(type), type: descriptor.type, visible: true, userSelect: true, x, y, w, h,
-    rotation: 0, scaleX: 1, scaleY: 1, skewX: 0, skewY: 0, originX: 50, originY: 50, opacity: 1, zIndex: 0, props: descriptor.defaults(), children: [],
+    name: uniqueName(type, root),
+    id: generateNodeId(type),
+    type: descriptor.type,
+    visible: true,
+    userSelect: true,
+    x,
+    y,
+    w,
+    h,
+    rotation: 0,
+    scaleX: 1,
+    scaleY: 1,
+    skewX: 0,
+    skewY: 0,
+    originX: 50,
+    originY: 50,
+    opacity: 1,
+    zIndex: 0,
+    props: descriptor.defaults(),
+    children: [],
   } as SceneNode;
 }
 
 function emptyRoot(name = 'Scene', display = DEFAULT_DISPLAY): RootNode {
   return {
-    name, id: ROOT_ID, type: 'container', visible: true, userSelect: true, x: 0, y: 0, w: display.width, h: display.height,
-    rotation: 0, scaleX: 1, scaleY: 1, skewX: 0, skewY: 0, originX: 50, originY: 50, opacity: 1, zIndex: 0, props: {}, children: [],
+    name,
+    id: ROOT_ID,
+    type: 'container',
+    visible: true,
+    userSelect: true,
+    x: 0,
+    y: 0,
+    w: display.width,
+    h: display.height,
+    rotation: 0,
+    scaleX: 1,
+    scaleY: 1,
+    skewX: 0,
+    skewY: 0,
+    originX: 50,
+    originY: 50,
+    opacity: 1,
+    zIndex: 0,
+    props: {},
+    children: [],
   };
 }
 

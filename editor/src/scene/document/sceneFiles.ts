@@ -8,7 +8,14 @@ import { refuseUnreadable } from '../../project/documents/persistDocument';
 import { settingDefault } from '../../project/settings/settingsSchema';
 import type { SceneDocument, SceneNode } from './nodeTypes';
 import { describeClash, scriptKeyClashes } from './sceneChecks';
-import { checkSceneScript, fitInstanceToContent, loadSceneText, newSceneDocument, normaliseSceneDocument, serialiseScene } from './sceneDocument';
+import {
+  checkSceneScript,
+  fitInstanceToContent,
+  loadSceneText,
+  newSceneDocument,
+  normaliseSceneDocument,
+  serialiseScene,
+} from './sceneDocument';
 import { walkNodes } from './nodeTypes';
 
 /** What scene files need of the project store. */
@@ -24,7 +31,10 @@ const baseName = (path: ProjectPath) => (path[path.length - 1] ?? '').replace(/\
 
 /** Writes the new-scene document, named after the file and sized to the project's display. */
 export function createSceneFile(store: SceneFileStore, path: ProjectPath): Promise<void> {
-  const display = { width: store.readProjectSettings('display.width', settingDefault('display.width')), height: store.readProjectSettings('display.height', settingDefault('display.height')) };
+  const display = {
+    width: store.readProjectSettings('display.width', settingDefault('display.width')),
+    height: store.readProjectSettings('display.height', settingDefault('display.height')),
+  };
   return store.writeDocument(path, serialiseScene(newSceneDocument(baseName(path), display)));
 }
 
@@ -55,7 +65,8 @@ export async function loadScene(store: SceneFileStore, path: ProjectPath): Promi
   const loaded = await loadDocument(store.backend, path, sceneFormat);
   const instances: { node: SceneNode; path: string }[] = [];
   walkNodes(loaded.doc.root, (node) => {
-    if (node.type === 'scene' && typeof node.props.scenePath === 'string' && node.props.scenePath) instances.push({ node, path: node.props.scenePath });
+    if (node.type === 'scene' && typeof node.props.scenePath === 'string' && node.props.scenePath)
+      instances.push({ node, path: node.props.scenePath });
   });
   for (const { node, path: scenePath } of instances) {
     const instanced = await loadDocument(store.backend, scenePath.split('/'), sceneFormat);
@@ -71,7 +82,10 @@ export async function loadScene(store: SceneFileStore, path: ProjectPath): Promi
 export async function saveScene(store: SceneFileStore, path: ProjectPath, scene: LoadedDocument<SceneDocument>): Promise<void> {
   refuseUnreadable(path, scene.source);
   const { doc } = scene;
-  const display = { width: store.readProjectSettings('display.width', settingDefault('display.width')), height: store.readProjectSettings('display.height', settingDefault('display.height')) };
+  const display = {
+    width: store.readProjectSettings('display.width', settingDefault('display.width')),
+    height: store.readProjectSettings('display.height', settingDefault('display.height')),
+  };
   // The scene's canvas is always the display size; the root's stored size follows it.
   doc.root.w = display.width;
   doc.root.h = display.height;
@@ -85,7 +99,6 @@ export async function saveScene(store: SceneFileStore, path: ProjectPath, scene:
     await store.updateMeta({ ...entry, props });
   }
 }
-
 
 export interface SceneValidationError {
   scenePath: string;
@@ -101,14 +114,21 @@ export interface SceneValidationError {
  * A shared script replaces the scene's own and must exist. Every scene, sub-scenes included, must
  * give each node the script reaches a key of its own.
  */
-export async function validateAllScenes(store: Pick<SceneFileStore, 'backend'> & { getFilesOfType(type: string): readonly AssetEntry[] }):
-Promise<{ ok: true } | { ok: false; errors: SceneValidationError[] }> {
+export async function validateAllScenes(
+  store: Pick<SceneFileStore, 'backend'> & { getFilesOfType(type: string): readonly AssetEntry[] },
+): Promise<{ ok: true } | { ok: false; errors: SceneValidationError[] }> {
   const errors: SceneValidationError[] = [];
   for (const entry of [...store.getFilesOfType('scene'), ...store.getFilesOfType('subscene')]) {
     const doc = loadSceneText(await readText(store, entry.path.split('/')));
     const sceneName = doc.name || entry.name;
     for (const clash of scriptKeyClashes(doc.root)) {
-      errors.push({ scenePath: entry.path, sceneName, message: describeClash(clash), messageKey: 'preview.scriptKeyClash', params: { ...clash } });
+      errors.push({
+        scenePath: entry.path,
+        sceneName,
+        message: describeClash(clash),
+        messageKey: 'preview.scriptKeyClash',
+        params: { ...clash },
+      });
     }
     if (entry.props.subScene === true) continue;
     const scriptRef = doc.root.props.scriptRef;

@@ -3,6 +3,14 @@
 
 /** "assets/scenes/Main Menu .oxsc" → "main_menu": the last component without extension, trimmed, lower case, spaces as "_". */
 export function keyFromPath(path: unknown): string {
-  const last = String(path ?? '').replace(/\\/g, '/').split('/').pop() ?? '';
-  return last.replace(/\.[^.]*$/, '').trim().toLowerCase().replace(/ /g, '_');
+  const last =
+    String(path ?? '')
+      .replace(/\\/g, '/')
+      .split('/')
+      .pop() ?? '';
+  return last
+    .replace(/\.[^.]*$/, '')
+    .trim()
+    .toLowerCase()
+    .replace(/ /g, '_');
 }

@@ -21,18 +21,26 @@ export const animatorNode: NodeDescriptor<'animator'> = {
   compiler: {
     ...plainCompiler,
     collect(node, ctx) {
-      for (const layer of ctx.animator(node).layers) if (layer.track.targetNodeId) ctx.addWrapper(layer.track.targetNodeId, layer.className, 'animation');
+      for (const layer of ctx.animator(node).layers)
+        if (layer.track.targetNodeId) ctx.addWrapper(layer.track.targetNodeId, layer.className, 'animation');
     },
     trailingRules: (node, _selector, ctx) => ctx.animator(node).css,
     // Layers of tracks that animate the animator itself wrap its children, outermost first.
     behaviour(node, v, ctx) {
       const s: string[] = [];
       let inner = v;
-      ctx.animator(node).layers.filter((layer) => !layer.track.targetNodeId).forEach((layer, i) => {
-        const layerVar = `${v}_L${i}`;
-        s.push(`const ${layerVar} = document.createElement("div");`, `${layerVar}.className = ${jsString(layer.className)};`, `${inner}.appendChild(${layerVar});`);
-        inner = layerVar;
-      });
+      ctx
+        .animator(node)
+        .layers.filter((layer) => !layer.track.targetNodeId)
+        .forEach((layer, i) => {
+          const layerVar = `${v}_L${i}`;
+          s.push(
+            `const ${layerVar} = document.createElement("div");`,
+            `${layerVar}.className = ${jsString(layer.className)};`,
+            `${inner}.appendChild(${layerVar});`,
+          );
+          inner = layerVar;
+        });
       const data = normaliseAnimatorData(node.props.animatedProperties);
       s.push(`${v}.dataset.animator = "true";`);
       if (data.clips.length) {
@@ -54,7 +62,9 @@ export const animatorNode: NodeDescriptor<'animator'> = {
           if (!markers.length) continue;
           const count = clip.iterationCount === 'infinite' ? '"infinite"' : num(clip.iterationCount, 1);
           const entries = markers.map((marker) => `{ time: ${marker.time}, fire: () => { ${marker.call}; } }`).join(', ');
-          s.push(`${v}.__oxanimEvents[${jsString(clip.id)}] = { durationMs: ${num(clip.durationMs, 1000)}, iterationCount: ${count}, markers: [${entries}] };`);
+          s.push(
+            `${v}.__oxanimEvents[${jsString(clip.id)}] = { durationMs: ${num(clip.durationMs, 1000)}, iterationCount: ${count}, markers: [${entries}] };`,
+          );
         }
       }
       ctx.unmount('animators', `${domRef(node)}?.stop?.();`);

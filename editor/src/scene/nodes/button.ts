@@ -14,7 +14,8 @@ export interface ButtonProps {
   actionTarget: string;
 }
 
-const fitSize = (fit: unknown) => (fit === 'fill' ? '100% 100%' : fit === 'none' ? 'auto' : typeof fit === 'string' && fit ? fit : 'contain');
+const fitSize = (fit: unknown) =>
+  fit === 'fill' ? '100% 100%' : fit === 'none' ? 'auto' : typeof fit === 'string' && fit ? fit : 'contain';
 
 export const buttonNode: NodeDescriptor<'button'> = {
   type: 'button',
@@ -27,9 +28,12 @@ export const buttonNode: NodeDescriptor<'button'> = {
     { key: 'pressSrc', labelKey: 'sceneNode.field.pressImage', kind: 'asset', asset: 'image' },
     { key: 'objectFit', labelKey: 'sceneNode.field.objectFit', kind: 'select', options: fitOptions },
     {
-      key: 'action', labelKey: 'sceneNode.field.action', kind: 'select',
+      key: 'action',
+      labelKey: 'sceneNode.field.action',
+      kind: 'select',
       options: [
-        { value: 'none', labelKey: 'sceneNode.option.none' }, { value: 'changeScene', labelKey: 'sceneNode.option.changeScene' },
+        { value: 'none', labelKey: 'sceneNode.option.none' },
+        { value: 'changeScene', labelKey: 'sceneNode.option.changeScene' },
         { value: 'runAction', labelKey: 'sceneNode.option.event' },
       ],
     },
@@ -42,8 +46,15 @@ export const buttonNode: NodeDescriptor<'button'> = {
     ...plainCompiler,
     element: () => 'button',
     declarations: (node) => [
-      'display: block;', 'cursor: pointer;', 'border: none; background-color: transparent; padding: 0;', '-webkit-appearance: none; appearance: none;',
-      'font: inherit;', 'color: inherit;', 'background-repeat: no-repeat;', 'background-position: center;', `background-size: ${fitSize(node.props.objectFit)};`,
+      'display: block;',
+      'cursor: pointer;',
+      'border: none; background-color: transparent; padding: 0;',
+      '-webkit-appearance: none; appearance: none;',
+      'font: inherit;',
+      'color: inherit;',
+      'background-repeat: no-repeat;',
+      'background-position: center;',
+      `background-size: ${fitSize(node.props.objectFit)};`,
     ],
     trailingRules: (_node, selector) => [cssRule(`${selector}::-moz-focus-inner`, ['border: 0; padding: 0;'])],
     statements(node, v) {

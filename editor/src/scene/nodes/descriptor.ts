@@ -6,12 +6,17 @@ import type { SceneNode, SceneNodeOf } from '../document/nodeTypes';
 import type { NodeType, PropsByType } from '.';
 
 export type FieldKind =
-  | 'number' | 'text' | 'colour' | 'select' | 'boolean'
+  | 'number'
+  | 'text'
+  | 'colour'
+  | 'select'
+  | 'boolean'
   /** A project file, picked by `asset`. */
   | 'asset'
   /** A scene script method, "name" or "name(args)". */
   | 'handler'
-  | 'font' | 'textStyle'
+  | 'font'
+  | 'textStyle'
   /** Another node of the scene, by id. */
   | 'node'
   /** The key of a scene that is not a sub-scene. */

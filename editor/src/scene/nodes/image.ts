@@ -47,10 +47,14 @@ function flipTransform(node: ImageNode): string[] {
 function maskDeclarations(image: ImageNode): string[] {
   const fit = image.props.objectFit;
   const [size, repeat, position] =
-    fit === 'cover' ? ['cover', 'no-repeat', 'center']
-      : fit === 'fill' ? ['100% 100%', 'no-repeat', 'center']
-        : fit === 'none' ? ['auto', 'no-repeat', 'center']
-          : fit === 'tile' ? ['auto', 'repeat', '0% 0%']
+    fit === 'cover'
+      ? ['cover', 'no-repeat', 'center']
+      : fit === 'fill'
+        ? ['100% 100%', 'no-repeat', 'center']
+        : fit === 'none'
+          ? ['auto', 'no-repeat', 'center']
+          : fit === 'tile'
+            ? ['auto', 'repeat', '0% 0%']
             : ['contain', 'no-repeat', 'center'];
   const url = cssUrl(assetPath(image.props.src));
   const both = (property: string, value: string) => [`${property}: ${value};`, `-webkit-${property}: ${value};`];
@@ -76,27 +80,54 @@ export const imageNode: NodeDescriptor<'image'> = {
   labelKey: 'sceneNode.type.image',
   size: { w: 256, h: 256 },
   defaults: () => ({
-    src: '', objectFit: 'contain', alt: '', flipH: false, flipV: false, nineslice: false,
-    sliceTop: 10, sliceRight: 10, sliceBottom: 10, sliceLeft: 10, fill: true, borderRepeat: 'stretch',
-    maskMode: 'none', maskTargetId: null, draggable: false, dragGroup: '', dragReturnOnInvalidDrop: true,
+    src: '',
+    objectFit: 'contain',
+    alt: '',
+    flipH: false,
+    flipV: false,
+    nineslice: false,
+    sliceTop: 10,
+    sliceRight: 10,
+    sliceBottom: 10,
+    sliceLeft: 10,
+    fill: true,
+    borderRepeat: 'stretch',
+    maskMode: 'none',
+    maskTargetId: null,
+    draggable: false,
+    dragGroup: '',
+    dragReturnOnInvalidDrop: true,
   }),
   fields: [
     { key: 'src', labelKey: 'sceneNode.field.image', kind: 'asset', asset: 'image' },
     {
-      key: 'objectFit', labelKey: 'sceneNode.field.objectFit', kind: 'select',
+      key: 'objectFit',
+      labelKey: 'sceneNode.field.objectFit',
+      kind: 'select',
       options: [{ value: 'contain' }, { value: 'cover' }, { value: 'fill' }, { value: 'none' }, { value: 'scale-down' }, { value: 'tile' }],
     },
     { key: 'alt', labelKey: 'sceneNode.field.alt', kind: 'text' },
     { key: 'flipH', labelKey: 'sceneNode.field.flipH', kind: 'boolean' },
     { key: 'flipV', labelKey: 'sceneNode.field.flipV', kind: 'boolean' },
     { key: 'nineslice', labelKey: 'sceneNode.field.nineslice', kind: 'boolean' },
-    slice('sliceTop'), slice('sliceRight'), slice('sliceBottom'), slice('sliceLeft'),
+    slice('sliceTop'),
+    slice('sliceRight'),
+    slice('sliceBottom'),
+    slice('sliceLeft'),
     { key: 'fill', labelKey: 'sceneNode.field.fillCentre', kind: 'boolean', when: nineSliced },
     {
-      key: 'borderRepeat', labelKey: 'sceneNode.field.borderRepeat', kind: 'select', when: nineSliced,
+      key: 'borderRepeat',
+      labelKey: 'sceneNode.field.borderRepeat',
+      kind: 'select',
+      when: nineSliced,
       options: [{ value: 'stretch' }, { value: 'repeat' }, { value: 'round' }],
     },
-    { key: 'maskMode', labelKey: 'sceneNode.field.maskMode', kind: 'select', options: [{ value: 'none' }, { value: 'add' }, { value: 'exclude' }] },
+    {
+      key: 'maskMode',
+      labelKey: 'sceneNode.field.maskMode',
+      kind: 'select',
+      options: [{ value: 'none' }, { value: 'add' }, { value: 'exclude' }],
+    },
     { key: 'maskTargetId', labelKey: 'sceneNode.field.maskTarget', kind: 'node', when: { key: 'maskMode', is: ['add', 'exclude'] } },
     { key: 'draggable', labelKey: 'sceneNode.field.draggable', kind: 'boolean' },
     { key: 'dragGroup', labelKey: 'sceneNode.field.dragGroup', kind: 'text', when: { key: 'draggable', is: [true] } },
@@ -112,7 +143,10 @@ export const imageNode: NodeDescriptor<'image'> = {
       if (!p.maskTargetId || p.maskTargetId === image.id || !ctx.nodeIds.has(p.maskTargetId)) return;
       const layerClass = `scene-${p.maskTargetId}-mask-${image.id}`;
       ctx.addWrapper(p.maskTargetId, layerClass, 'mask');
-      ctx.addMaskRule(image.id, cssRule(`.${cssIdent(layerClass)}`, ['position: absolute; inset: 0; pointer-events: none;', ...maskDeclarations(image)]));
+      ctx.addMaskRule(
+        image.id,
+        cssRule(`.${cssIdent(layerClass)}`, ['position: absolute; inset: 0; pointer-events: none;', ...maskDeclarations(image)]),
+      );
     },
     element: (node) => (imageKind(node) === 'plain' ? 'img' : 'div'),
     transforms: (node) => (imageKind(node) === 'plain' ? flipTransform(node) : []),
@@ -123,8 +157,13 @@ export const imageNode: NodeDescriptor<'image'> = {
       if (kind === 'nineslice') {
         if (p.src) {
           const [t, r, b, l] = [p.sliceTop, p.sliceRight, p.sliceBottom, p.sliceLeft].map((v) => num(v, 10));
-          d.push(`border-image-source: ${cssUrl(assetPath(p.src))};`, `border-image-slice: ${t} ${r} ${b} ${l}${p.fill === false ? '' : ' fill'};`,
-            `border-image-width: ${t}px ${r}px ${b}px ${l}px;`, `border-image-repeat: ${p.borderRepeat || 'stretch'};`, 'border-image-outset: 0;');
+          d.push(
+            `border-image-source: ${cssUrl(assetPath(p.src))};`,
+            `border-image-slice: ${t} ${r} ${b} ${l}${p.fill === false ? '' : ' fill'};`,
+            `border-image-width: ${t}px ${r}px ${b}px ${l}px;`,
+            `border-image-repeat: ${p.borderRepeat || 'stretch'};`,
+            'border-image-outset: 0;',
+          );
         }
         d.push('background: transparent;');
       } else if (kind === 'tile') {
@@ -148,10 +187,16 @@ export const imageNode: NodeDescriptor<'image'> = {
       } else if (kind === 'withChildren') {
         if (p.src) s.push(`${v}.style.backgroundImage = ${jsString(cssUrl(assetPath(p.src)))};`);
         const size = p.objectFit === 'contain' ? 'contain' : p.objectFit === 'cover' ? 'cover' : '100% 100%';
-        s.push(`${v}.style.backgroundSize = ${jsString(size)};`, `${v}.style.backgroundRepeat = "no-repeat";`, `${v}.style.backgroundPosition = "center";`);
+        s.push(
+          `${v}.style.backgroundSize = ${jsString(size)};`,
+          `${v}.style.backgroundRepeat = "no-repeat";`,
+          `${v}.style.backgroundPosition = "center";`,
+        );
       }
       if (p.draggable) {
-        s.push(`DragDropManager.registerDraggable(${v}, { dragGroup: ${jsString(p.dragGroup ?? '')}, dragReturnOnInvalidDrop: ${p.dragReturnOnInvalidDrop !== false} });`);
+        s.push(
+          `DragDropManager.registerDraggable(${v}, { dragGroup: ${jsString(p.dragGroup ?? '')}, dragReturnOnInvalidDrop: ${p.dragReturnOnInvalidDrop !== false} });`,
+        );
       }
       return s;
     },

@@ -42,8 +42,13 @@ export interface ParticlesProps {
 }
 
 type Field = FieldDescriptor<ParticlesProps>;
-const number = (key: Field['key'], labelKey: string, unit?: string, range: Partial<Field> = {}): Field =>
-  ({ key, labelKey: `sceneNode.field.${labelKey}`, kind: 'number', ...(unit ? { unit } : {}), ...range });
+const number = (key: Field['key'], labelKey: string, unit?: string, range: Partial<Field> = {}): Field => ({
+  key,
+  labelKey: `sceneNode.field.${labelKey}`,
+  kind: 'number',
+  ...(unit ? { unit } : {}),
+  ...range,
+});
 const percent = { min: 0, max: 100 };
 const opacity = { min: 0, max: 1, step: 0.01 };
 
@@ -52,14 +57,43 @@ export const particlesNode: NodeDescriptor<'particles'> = {
   labelKey: 'sceneNode.type.particles',
   size: { w: 200, h: 200 },
   defaults: () => ({
-    spawnShape: 'rect', spawnRadius: 100, spawnWidth: 100, spawnHeight: 100, spawnOffsetX: 50, spawnOffsetY: 50,
-    loop: true, prewarm: false, autoplay: true, burstCount: 20, emissionRate: 20, maxParticles: 200,
-    lifetimeMin: 1000, lifetimeMax: 2000, direction: -90, spread: 30, speedMin: 20, speedMax: 60, gravity: 0, noise: 0,
-    sizeStart: 8, sizeEnd: 0, opacityStart: 1, opacityEnd: 0, rotationSpeed: 0, colorStart: '#ffffff', colorEnd: '#ffffff',
-    sprite: '', blendMode: 'normal',
+    spawnShape: 'rect',
+    spawnRadius: 100,
+    spawnWidth: 100,
+    spawnHeight: 100,
+    spawnOffsetX: 50,
+    spawnOffsetY: 50,
+    loop: true,
+    prewarm: false,
+    autoplay: true,
+    burstCount: 20,
+    emissionRate: 20,
+    maxParticles: 200,
+    lifetimeMin: 1000,
+    lifetimeMax: 2000,
+    direction: -90,
+    spread: 30,
+    speedMin: 20,
+    speedMax: 60,
+    gravity: 0,
+    noise: 0,
+    sizeStart: 8,
+    sizeEnd: 0,
+    opacityStart: 1,
+    opacityEnd: 0,
+    rotationSpeed: 0,
+    colorStart: '#ffffff',
+    colorEnd: '#ffffff',
+    sprite: '',
+    blendMode: 'normal',
   }),
   fields: [
-    { key: 'spawnShape', labelKey: 'sceneNode.field.spawnShape', kind: 'select', options: [{ value: 'rect' }, { value: 'circle' }, { value: 'point' }] },
+    {
+      key: 'spawnShape',
+      labelKey: 'sceneNode.field.spawnShape',
+      kind: 'select',
+      options: [{ value: 'rect' }, { value: 'circle' }, { value: 'point' }],
+    },
     { ...number('spawnRadius', 'spawnRadius', '%'), when: { key: 'spawnShape', is: ['circle'] } },
     { ...number('spawnWidth', 'spawnWidth', '%'), when: { key: 'spawnShape', is: ['rect'] } },
     { ...number('spawnHeight', 'spawnHeight', '%'), when: { key: 'spawnShape', is: ['rect'] } },
@@ -101,7 +135,10 @@ export const particlesNode: NodeDescriptor<'particles'> = {
       // The engine takes the props as they are, less what the compiler itself uses.
       const config: Record<string, unknown> = { ...node.props, sprite: assetPath(node.props.sprite) };
       for (const field of ['css', 'groups', 'states', 'events', 'referenceable']) delete config[field];
-      ctx.mount('particles', `if (window.ParticleEngine) ${dom}._particleEngine = new ParticleEngine(${dom}.getContext("2d"), ${JSON.stringify(config)});`);
+      ctx.mount(
+        'particles',
+        `if (window.ParticleEngine) ${dom}._particleEngine = new ParticleEngine(${dom}.getContext("2d"), ${JSON.stringify(config)});`,
+      );
       ctx.unmount('players', `${domRef(node)}?._particleEngine?.stop();`);
     },
   },

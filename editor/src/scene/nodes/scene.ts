@@ -36,7 +36,8 @@ export const sceneInstanceNode: NodeDescriptor<'scene'> = {
       const dom = domMember(node);
       const overrides = p.varValues && typeof p.varValues === 'object' ? JSON.stringify(p.varValues) : '{}';
       // Every instance is its own object: two instances of one sub-scene keep their own vars and nodes.
-      ctx.mount('instances',
+      ctx.mount(
+        'instances',
         `await SceneManager.LoadScene(${jsString(key)});`,
         `if (${sub}) {`,
         `\tconst instance = Object.create(${sub});`,

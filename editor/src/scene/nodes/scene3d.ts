@@ -26,7 +26,8 @@ export const scene3dNode: NodeDescriptor<'scene3d'> = {
       const path = node.props.scene3dPath;
       if (!ctx.include3d || !path) return;
       const dom = domMember(node);
-      ctx.mount('scene3d',
+      ctx.mount(
+        'scene3d',
         `if (window.Ox3dPlayer) {`,
         `\t${dom}._ox3dPlayer = new Ox3dPlayer(${dom}, {`,
         `\t\tresolveAssetUrl: (path) => { const name = String(path).split("/").pop().toLowerCase().replace(/ /g, "_"); const asset = Assets.GetAll("model").find((entry) => entry.name.toLowerCase().replace(/ /g, "_") === name); return asset ? asset.path : name; },`,

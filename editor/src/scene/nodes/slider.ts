@@ -53,18 +53,30 @@ export const sliderNode: NodeDescriptor<'slider'> = {
     trailingRules(node, selector) {
       const p = node.props;
       const rules: string[] = [];
-      if (p.trackSrc) rules.push(cssRule(`${selector}::-webkit-slider-runnable-track`, [`background: ${cssUrl(assetPath(p.trackSrc))} center/100% 100% no-repeat;`]));
+      if (p.trackSrc)
+        rules.push(
+          cssRule(`${selector}::-webkit-slider-runnable-track`, [
+            `background: ${cssUrl(assetPath(p.trackSrc))} center/100% 100% no-repeat;`,
+          ]),
+        );
       if (p.handleSrc) {
-        rules.push(cssRule(`${selector}::-webkit-slider-thumb`, [
-          `-webkit-appearance: none; width: 24px; height: 24px; background: ${cssUrl(assetPath(p.handleSrc))} center/contain no-repeat; border: none; margin-top: -10px;`,
-        ]));
+        rules.push(
+          cssRule(`${selector}::-webkit-slider-thumb`, [
+            `-webkit-appearance: none; width: 24px; height: 24px; background: ${cssUrl(assetPath(p.handleSrc))} center/contain no-repeat; border: none; margin-top: -10px;`,
+          ]),
+        );
       }
       return rules;
     },
     statements(node, v) {
       const p = node.props;
       const s = [`${v}.type = "range";`];
-      for (const [field, fallback] of [['min', 0], ['max', 100], ['value', 50], ['step', 1]] as const) {
+      for (const [field, fallback] of [
+        ['min', 0],
+        ['max', 100],
+        ['value', 50],
+        ['step', 1],
+      ] as const) {
         s.push(`${v}.${field} = ${jsString(String(num(p[field], fallback)))};`);
       }
       handlerListener(v, 'input', handlerCall(p.action, [`parseFloat(${v}.value)`]), s);

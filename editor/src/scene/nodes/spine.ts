@@ -36,9 +36,11 @@ export const spineNode: NodeDescriptor<'spine'> = {
       const p = node.props;
       if (!ctx.includeSpine || !p.spineSkeletonPath || !p.spineAtlasPath) return;
       const dom = domMember(node);
-      const manifestPath = (kind: string, key: string) => `Assets.GetAll(${jsString(kind)}).find((entry) => entry.key === ${jsString(key)})?.path`;
+      const manifestPath = (kind: string, key: string) =>
+        `Assets.GetAll(${jsString(kind)}).find((entry) => entry.key === ${jsString(key)})?.path`;
       const optional = (value: unknown) => (isSet(value) ? JSON.stringify(value) : 'undefined');
-      ctx.mount('spine',
+      ctx.mount(
+        'spine',
         `if (window.mountSpinePlayer) ${dom}._spinePlayerPromise = window.mountSpinePlayer(${dom}, {`,
         `\tskeletonUrl: ${manifestPath('spineSkeleton', keyFromPath(p.spineSkeletonPath))},`,
         `\tatlasUrl: ${manifestPath('spineAtlas', keyFromPath(p.spineAtlasPath))},`,

@@ -22,8 +22,16 @@ export const textInputNode: NodeDescriptor<'textinput'> = {
   labelKey: 'sceneNode.type.textinput',
   size: { w: 220, h: 36 },
   defaults: () => ({
-    placeholder: 'Type here...', value: '', multiline: false, changeAction: '', fontFamily: '', fontSize: 13, color: '',
-    placeholderColor: 'rgba(255,255,255,0.4)', overflow: 'hidden', disabled: false,
+    placeholder: 'Type here...',
+    value: '',
+    multiline: false,
+    changeAction: '',
+    fontFamily: '',
+    fontSize: 13,
+    color: '',
+    placeholderColor: 'rgba(255,255,255,0.4)',
+    overflow: 'hidden',
+    disabled: false,
   }),
   fields: [
     { key: 'placeholder', labelKey: 'sceneNode.field.placeholder', kind: 'text' },
@@ -34,7 +42,12 @@ export const textInputNode: NodeDescriptor<'textinput'> = {
     { key: 'fontSize', labelKey: 'sceneNode.field.fontSize', kind: 'number', min: 0, unit: 'px' },
     { key: 'color', labelKey: 'sceneNode.field.colour', kind: 'colour' },
     { key: 'placeholderColor', labelKey: 'sceneNode.field.placeholderColour', kind: 'colour' },
-    { key: 'overflow', labelKey: 'sceneNode.field.overflow', kind: 'select', options: [{ value: 'hidden' }, { value: 'visible' }, { value: 'scroll' }, { value: 'auto' }] },
+    {
+      key: 'overflow',
+      labelKey: 'sceneNode.field.overflow',
+      kind: 'select',
+      options: [{ value: 'hidden' }, { value: 'visible' }, { value: 'scroll' }, { value: 'auto' }],
+    },
     { key: 'disabled', labelKey: 'sceneNode.field.disabled', kind: 'boolean' },
   ],
   embeds: false,
@@ -44,7 +57,12 @@ export const textInputNode: NodeDescriptor<'textinput'> = {
     element: (node) => (node.props.multiline ? 'textarea' : 'input'),
     declarations(node) {
       const p = node.props;
-      const d = ['box-sizing: border-box;', 'background: rgba(255,255,255,0.08);', 'border: 1px solid rgba(255,255,255,0.2);', 'border-radius: 4px;'];
+      const d = [
+        'box-sizing: border-box;',
+        'background: rgba(255,255,255,0.08);',
+        'border: 1px solid rgba(255,255,255,0.2);',
+        'border-radius: 4px;',
+      ];
       if (isSet(p.color)) d.push(`color: ${p.color};`);
       d.push(p.multiline ? 'padding: 6px 8px;' : 'padding: 0 8px;');
       if (isSet(p.fontFamily)) d.push(`font-family: ${cssString(String(p.fontFamily))}, sans-serif;`);
@@ -53,7 +71,7 @@ export const textInputNode: NodeDescriptor<'textinput'> = {
       return d;
     },
     trailingRules: (node, selector) =>
-      (isSet(node.props.placeholderColor) ? [cssRule(`${selector}::placeholder`, [`color: ${node.props.placeholderColor};`])] : []),
+      isSet(node.props.placeholderColor) ? [cssRule(`${selector}::placeholder`, [`color: ${node.props.placeholderColor};`])] : [],
     statements(node, v) {
       const p = node.props;
       const s: string[] = [];

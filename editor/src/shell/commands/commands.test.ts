@@ -2,7 +2,12 @@ import { describe, expect, it, vi } from 'vitest';
 import { CommandRegistry, parseChord, type Command, type KeyPress } from './commands';
 
 const press = (key: string, modifiers: Partial<KeyPress> = {}): KeyPress => ({
-  key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, ...modifiers,
+  key,
+  ctrlKey: false,
+  metaKey: false,
+  shiftKey: false,
+  altKey: false,
+  ...modifiers,
 });
 
 describe('key chords', () => {

@@ -15,7 +15,14 @@ vi.mock('../../project/hub/hubProjects', async (original) => ({
   folderMissing: async () => false,
 }));
 
-const project: HubProject = { id: 'p1', name: 'Lantern', path: 'Lantern', modified: 0, source: 'browser', capabilities: new BrowserBackend().capabilities };
+const project: HubProject = {
+  id: 'p1',
+  name: 'Lantern',
+  path: 'Lantern',
+  modified: 0,
+  source: 'browser',
+  capabilities: new BrowserBackend().capabilities,
+};
 
 beforeEach(() => setActivePinia(createPinia()));
 
@@ -28,7 +35,11 @@ describe('the hub tabs', () => {
     ['keeps the tab the user picked before the listing arrived', 'Templates', 'Templates'],
   ])('%s', async (_name, picked, expected) => {
     const wrapper = mount(ProjectHub, { global: { plugins: [createPinia(), createShellI18n()] }, attachTo: document.body });
-    if (picked) await wrapper.findAll('[role="tab"]').find((tab) => tab.text() === picked)!.trigger('click');
+    if (picked)
+      await wrapper
+        .findAll('[role="tab"]')
+        .find((tab) => tab.text() === picked)!
+        .trigger('click');
     listing.resolve([project]);
     await flushPromises();
     expect(selectedTab(wrapper)).toBe(expected);

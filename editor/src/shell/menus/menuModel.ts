@@ -57,8 +57,7 @@ export function belowElement(rect: { left: number; bottom: number }): { x: numbe
 export function filterItems(items: MenuItem[], filter: string): MenuItem[] {
   const needle = filter.trim().toLocaleLowerCase();
   if (!needle) return items;
-  const matches = (item: MenuItem): boolean =>
-    item.label.toLocaleLowerCase().includes(needle) || (item.children ?? []).some(matches);
+  const matches = (item: MenuItem): boolean => item.label.toLocaleLowerCase().includes(needle) || (item.children ?? []).some(matches);
   return items.filter(matches);
 }
 

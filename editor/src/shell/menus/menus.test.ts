@@ -49,8 +49,7 @@ describe('menu geometry', () => {
 });
 
 describe('the menu host', () => {
-  const mountHost = () =>
-    mount(ContextMenuHost, { attachTo: document.body, global: { plugins: [i18n], directives: { tooltip } } });
+  const mountHost = () => mount(ContextMenuHost, { attachTo: document.body, global: { plugins: [i18n], directives: { tooltip } } });
 
   it('runs an enabled item and closes; ignores a disabled one; hides invisible ones', async () => {
     const wrapper = mountHost();

@@ -5,11 +5,20 @@ import { mainMenuItems, projectEditorCommands, workspaceMenuItems, type ProjectE
 
 const t = (key: string) => key;
 const shown = (items: MenuItem[]): unknown[] =>
-  items.map((item) => [item.label, item.checked ?? null, !!item.disabled, item.tooltip ?? null, item.children ? shown(item.children) : null]);
+  items.map((item) => [
+    item.label,
+    item.checked ?? null,
+    !!item.disabled,
+    item.tooltip ?? null,
+    item.children ? shown(item.children) : null,
+  ]);
 
 function setup(features = {}) {
   const workspace: ProjectEditorWorkspace = {
-    isFileManagerOpen: true, isAnimationWindowOpen: false, togglePanel: vi.fn(), openWindow: vi.fn(),
+    isFileManagerOpen: true,
+    isAnimationWindowOpen: false,
+    togglePanel: vi.fn(),
+    openWindow: vi.fn(),
   };
   const closeProject = vi.fn();
   const commands = new CommandRegistry();
@@ -26,11 +35,17 @@ describe('the project editor menus', () => {
       ['menu.stylesManager', null, false, null, null],
       ['menu.fontManager', null, false, null, null],
       ['menu.variablesManager', null, false, null, null],
-      ['menu.import', null, false, null, [
-        ['menu.importPack', null, true, 'menu.notAvailableYet', null],
-        ['menu.importTwine', null, false, null, null],
-        ['menu.importRenPy', null, true, 'menu.notAvailableYet', null],
-      ]],
+      [
+        'menu.import',
+        null,
+        false,
+        null,
+        [
+          ['menu.importPack', null, true, 'menu.notAvailableYet', null],
+          ['menu.importTwine', null, false, null, null],
+          ['menu.importRenPy', null, true, 'menu.notAvailableYet', null],
+        ],
+      ],
       ['menu.export', null, false, null, [['menu.exportProject', null, true, 'menu.notAvailableYet', null]]],
       ['menu.projectSettings', null, false, null, null],
       ['menu.preferences', null, false, null, null],
@@ -43,7 +58,11 @@ describe('the project editor menus', () => {
     const { commands, workspace, closeProject } = setup();
     const items = workspaceMenuItems(commands, t);
     expect(items.map((item) => item.label)).toEqual([
-      'menu.hideFileBrowser', 'menu.showAnimationWindow', 'menu.stylesManager', 'menu.fontManager', 'menu.variablesManager',
+      'menu.hideFileBrowser',
+      'menu.showAnimationWindow',
+      'menu.stylesManager',
+      'menu.fontManager',
+      'menu.variablesManager',
     ]);
     items[1]!.action!();
     items[3]!.action!();

@@ -42,14 +42,23 @@ export function projectEditorCommands(
   features: ProjectEditorFeatures = {},
 ): Command[] {
   const panel = (id: BottomPanel, labelKey: string, isOpen: () => boolean): Command => ({
-    id: panelCommandId(id), labelKey, run: () => workspace.togglePanel(id), isChecked: isOpen,
+    id: panelCommandId(id),
+    labelKey,
+    run: () => workspace.togglePanel(id),
+    isChecked: isOpen,
   });
   const tool = (id: ToolWindowId, labelKey: string): Command => ({
-    id: toolCommandId(id), labelKey, run: () => workspace.openWindow(id),
+    id: toolCommandId(id),
+    labelKey,
+    run: () => workspace.openWindow(id),
   });
   // Shown but disabled, with the reason, until the feature exists.
   const feature = (id: string, labelKey: string, action: (() => void) | undefined): Command => ({
-    id, labelKey, run: () => action?.(), isEnabled: () => !!action, disabledReasonKey: 'menu.notAvailableYet',
+    id,
+    labelKey,
+    run: () => action?.(),
+    isEnabled: () => !!action,
+    disabledReasonKey: 'menu.notAvailableYet',
   });
   return [
     panel('fileBrowser', 'menu.fileBrowser', () => workspace.isFileManagerOpen),

@@ -14,7 +14,10 @@ beforeEach(() => {
 
 function mountPreferences(props: { inItch?: boolean } = {}) {
   const i18n = createShellI18n();
-  const wrapper = mount(PreferencesWindow, { props: { windowId: 'preferences', path: [], ...props }, global: { plugins: [createPinia(), i18n] } });
+  const wrapper = mount(PreferencesWindow, {
+    props: { windowId: 'preferences', path: [], ...props },
+    global: { plugins: [createPinia(), i18n] },
+  });
   return { wrapper, i18n };
 }
 
@@ -71,7 +74,15 @@ describe('embedded in the publishing site', () => {
     ['a frame on the site', framed('HTTPS://someone.ITCH.IO/game'), true],
     ['a frame on its file server', framed('https://html.itch.zone/html/1/index.html'), true],
     ['a frame elsewhere', framed('https://example.org/'), false],
-    ['a frame whose parent cannot be read', { get self(): never { throw new Error('cross-origin'); } } as unknown as Window, true],
+    [
+      'a frame whose parent cannot be read',
+      {
+        get self(): never {
+          throw new Error('cross-origin');
+        },
+      } as unknown as Window,
+      true,
+    ],
   ])('%s', (_what, win, expected) => {
     expect(isEmbeddedInItch(win)).toBe(expected);
   });

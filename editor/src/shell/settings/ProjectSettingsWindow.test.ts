@@ -44,7 +44,11 @@ async function openWindow(settings: object, files: Record<string, object> = {}) 
   await backend.openProject(folder);
   const store = useProjectStore();
   await store.openProject(backend);
-  const wrapper = mount(ProjectSettingsWindow, { props: { windowId: 'projectSettings', path: [] }, global: { plugins: [pinia, createShellI18n()] }, attachTo: document.body });
+  const wrapper = mount(ProjectSettingsWindow, {
+    props: { windowId: 'projectSettings', path: [] },
+    global: { plugins: [pinia, createShellI18n()] },
+    attachTo: document.body,
+  });
   return { store, wrapper };
 }
 
@@ -69,7 +73,12 @@ describe('project settings window', () => {
     expect(save.attributes('disabled')).toBeUndefined();
     await saveAndWait(wrapper);
 
-    expect(onDisk()).toMatchObject({ name: 'Renamed Game', 'build.startScene': 'Set Elsewhere', 'git.branch': 'main', 'display.width': 1000 });
+    expect(onDisk()).toMatchObject({
+      name: 'Renamed Game',
+      'build.startScene': 'Set Elsewhere',
+      'git.branch': 'main',
+      'display.width': 1000,
+    });
     expect(onDisk()).not.toHaveProperty('project.author');
     expect(store.projectName).toBe('Renamed Game');
     expect(save.attributes('disabled')).toBeDefined();
@@ -97,11 +106,17 @@ describe('project settings window', () => {
 
   it('reopens on the remembered tab and lists start scenes that are not sub-scenes', async () => {
     useEditorStore().projectSettingsTab = 'build';
-    const { wrapper } = await openWindow({}, {
-      'assets/scenes/Main Menu.oxsc': { root: { props: {} } },
-      'assets/scenes/Badge.oxsc': { root: { props: { subScene: true } } },
-    });
-    const options = wrapper.get('[data-key="build.startScene"]').findAll('option').map((o) => o.text());
+    const { wrapper } = await openWindow(
+      {},
+      {
+        'assets/scenes/Main Menu.oxsc': { root: { props: {} } },
+        'assets/scenes/Badge.oxsc': { root: { props: { subScene: true } } },
+      },
+    );
+    const options = wrapper
+      .get('[data-key="build.startScene"]')
+      .findAll('option')
+      .map((o) => o.text());
     expect(options).toEqual(['Please Select', 'Main Menu']);
   });
 

@@ -20,8 +20,7 @@ describe('version comparison against 0.8.7', () => {
 });
 
 describe('update check', () => {
-  const respond = (body: unknown, ok = true) =>
-    vi.fn(async () => ({ ok, status: ok ? 200 : 500, json: async () => body }) as Response);
+  const respond = (body: unknown, ok = true) => vi.fn(async () => ({ ok, status: ok ? 200 : 500, json: async () => body }) as Response);
 
   it('reports a newer version with an https link, fetched without the cache', async () => {
     const fetcher = respond({ version: '0.8.10', downloadUrl: 'https://example.org/get' });
@@ -59,11 +58,26 @@ describe('update check', () => {
 
 describe('usage event', () => {
   it.each([
-    [{ desktop: true, hostname: 'app', userAgent: 'X11 Linux', locale: 'fr' }, { platform: 'desktop', source: 'standalone', os: 'unknown' }],
-    [{ desktop: false, hostname: 'html-classic.itch.zone', userAgent: 'Macintosh', locale: 'en' }, { platform: 'web', source: 'itch', os: 'macos' }],
-    [{ desktop: false, hostname: 'maker.itch.io', userAgent: 'Windows', locale: 'en' }, { platform: 'web', source: 'itch', os: 'unknown' }],
-    [{ desktop: false, hostname: 'example.org', userAgent: 'Windows', locale: 'en' }, { platform: 'web', source: 'website', os: 'unknown' }],
-    [{ desktop: false, hostname: 'notitch.io.example.org', userAgent: 'Windows', locale: 'en' }, { platform: 'web', source: 'website', os: 'unknown' }],
+    [
+      { desktop: true, hostname: 'app', userAgent: 'X11 Linux', locale: 'fr' },
+      { platform: 'desktop', source: 'standalone', os: 'unknown' },
+    ],
+    [
+      { desktop: false, hostname: 'html-classic.itch.zone', userAgent: 'Macintosh', locale: 'en' },
+      { platform: 'web', source: 'itch', os: 'macos' },
+    ],
+    [
+      { desktop: false, hostname: 'maker.itch.io', userAgent: 'Windows', locale: 'en' },
+      { platform: 'web', source: 'itch', os: 'unknown' },
+    ],
+    [
+      { desktop: false, hostname: 'example.org', userAgent: 'Windows', locale: 'en' },
+      { platform: 'web', source: 'website', os: 'unknown' },
+    ],
+    [
+      { desktop: false, hostname: 'notitch.io.example.org', userAgent: 'Windows', locale: 'en' },
+      { platform: 'web', source: 'website', os: 'unknown' },
+    ],
   ])('describes %o', (environment, expected) => {
     expect(appOpenEvent(environment, 'id-1')).toEqual({
       type: 'app_open',

@@ -13,9 +13,10 @@ describe('initial placement', () => {
     ['cascade on a small workspace', 'cascade', { width: 1000, height: 500 }, 0, 4, { x: 110, y: 110, width: 500, height: 390 }, 'normal'],
     ['cascade on a 901 px page', 'cascade', { width: 901, height: 800 }, 0, 0, { x: 30, y: 30, width: 500, height: 400 }, 'normal'],
   ] as const)('%s', (_name, placement, pageSize, bottomPanelHeight, cascadeSlot, rect, state) => {
-    expect(
-      initialPlacement({ placement, size: { width: 500, height: 400 }, page: pageSize, bottomPanelHeight, cascadeSlot }),
-    ).toEqual({ rect, state });
+    expect(initialPlacement({ placement, size: { width: 500, height: 400 }, page: pageSize, bottomPanelHeight, cascadeSlot })).toEqual({
+      rect,
+      state,
+    });
   });
 });
 

@@ -80,7 +80,7 @@ const topBottomSnap = 40;
  * and bottom bands also hold the pointer back so the title bar cannot leave the page.
  */
 export function dragTarget(pointer: { x: number; y: number }, page: PageSize): { x: number; y: number; target: EdgeTarget } {
-  let x = Math.min(Math.max(pointer.x, 0), page.width);
+  const x = Math.min(Math.max(pointer.x, 0), page.width);
   let y = Math.min(Math.max(pointer.y, 0), page.height);
   let target: EdgeTarget = null;
   if (x <= sideSnap) target = 'left';

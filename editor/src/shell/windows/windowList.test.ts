@@ -1,13 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  emptyWindowList,
-  moveToFront,
-  openFile,
-  openToolWindow,
-  setToBottom,
-  setToTop,
-  type WindowList,
-} from './windowList';
+import { emptyWindowList, moveToFront, openFile, openToolWindow, setToBottom, setToTop, type WindowList } from './windowList';
 
 function counter() {
   let n = 0;

@@ -21,13 +21,7 @@ export type EditorType =
   | 'text'
   | 'other';
 
-export type ToolWindowId =
-  | 'styleEditor'
-  | 'preferences'
-  | 'projectSettings'
-  | 'buildManager'
-  | 'fontManager'
-  | 'variablesManager';
+export type ToolWindowId = 'styleEditor' | 'preferences' | 'projectSettings' | 'buildManager' | 'fontManager' | 'variablesManager';
 
 export interface OpenWindow {
   /** A random UUID for file windows, the joined path for text windows, the tool id for tools. */
@@ -120,9 +114,7 @@ export function openFile(list: WindowList, path: string[], options: OpenFileOpti
   if (known.singleton) {
     const existing = list.windows.find((window) => window.editorType === known.type);
     if (existing) {
-      const windows = list.windows.map((window) =>
-        window.id === existing.id ? { ...window, path: [...path], extension } : window,
-      );
+      const windows = list.windows.map((window) => (window.id === existing.id ? { ...window, path: [...path], extension } : window));
       return { list: moveToFront({ ...advanced, windows }, existing.id), id: existing.id };
     }
   }

@@ -12,14 +12,27 @@ import type { OpenWindow } from '../windows/windowList';
 import { persistedWorkspaceFields, useWorkspaceStore } from './workspaceStore';
 
 const window = (id: string, order: number): OpenWindow => ({
-  id, path: [], extension: '', editorType: 'other', singleton: false, order, openPosition: 0,
+  id,
+  path: [],
+  extension: '',
+  editorType: 'other',
+  singleton: false,
+  order,
+  openPosition: 0,
 });
 
 /** What earlier versions wrote under "project", when the windows were the project store's. */
 const storedBefore = {
-  projectName: 'Harbour', projectID: 'a1', styles: [{ key: 'base' }], variables: { gold: 3 },
-  isFileManagerOpen: false, fileManagerHeight: 300, isAnimationWindowOpen: true, animationWindowHeight: 200,
-  currentPath: ['assets', 'scenes'], openFilesAndWindows: [window('preferences', 2), window('buildManager', 3)],
+  projectName: 'Harbour',
+  projectID: 'a1',
+  styles: [{ key: 'base' }],
+  variables: { gold: 3 },
+  isFileManagerOpen: false,
+  fileManagerHeight: 300,
+  isAnimationWindowOpen: true,
+  animationWindowHeight: 200,
+  currentPath: ['assets', 'scenes'],
+  openFilesAndWindows: [window('preferences', 2), window('buildManager', 3)],
 };
 
 describe('the workspace in local storage', () => {
@@ -51,7 +64,10 @@ describe('the workspace in local storage', () => {
     project.projectName = 'Harbour Lights';
     vi.runAllTimers();
     expect(JSON.parse(storage.getItem('project')!)).toEqual({
-      ...storedBefore, projectName: 'Harbour Lights', isFileManagerOpen: true, isAnimationWindowOpen: false,
+      ...storedBefore,
+      projectName: 'Harbour Lights',
+      isFileManagerOpen: true,
+      isAnimationWindowOpen: false,
     });
   });
 });

@@ -19,7 +19,12 @@ import { clampPanelHeight, type BottomPanel } from '../projectEditor/panels';
  * store's own fields, where earlier versions kept them, so a stored workspace still loads.
  */
 export const persistedWorkspaceFields = [
-  'isFileManagerOpen', 'fileManagerHeight', 'isAnimationWindowOpen', 'animationWindowHeight', 'currentPath', 'openFilesAndWindows',
+  'isFileManagerOpen',
+  'fileManagerHeight',
+  'isAnimationWindowOpen',
+  'animationWindowHeight',
+  'currentPath',
+  'openFilesAndWindows',
 ] as const;
 
 /** The project editor's open windows and bottom panels. */
@@ -46,9 +51,13 @@ export const useWorkspaceStore = defineStore('workspace', () => {
 
   // A closed project takes its windows with it, whoever closed it. Windows restored before the
   // project has loaded stay: they belong to the project being restored.
-  watch(() => project.isProjectLoaded, (loaded, wasLoaded) => {
-    if (wasLoaded && !loaded) state.openFilesAndWindows.value = [];
-  }, { flush: 'sync' });
+  watch(
+    () => project.isProjectLoaded,
+    (loaded, wasLoaded) => {
+      if (wasLoaded && !loaded) state.openFilesAndWindows.value = [];
+    },
+    { flush: 'sync' },
+  );
 
   /** Opens a project file in its editor window; returns the window's id, or null when not shown. */
   function openFile(path: string[], asText = false): string | null {

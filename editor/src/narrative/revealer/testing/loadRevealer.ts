@@ -13,7 +13,7 @@ export function loadRevealer(chapters: Record<string, unknown> = {}) {
   const calls: string[] = [];
   const variables = new Map<string, unknown>();
   const line = (name: string, args: unknown[]) =>
-    calls.push(`${name} ${args.map((a) => (a instanceof Error ? a.message : JSON.stringify(a) ?? 'undefined')).join(' ')}`);
+    calls.push(`${name} ${args.map((a) => (a instanceof Error ? a.message : (JSON.stringify(a) ?? 'undefined'))).join(' ')}`);
   const globals = {
     createEmitter: runtimeEmitter(),
     Store: {

@@ -79,11 +79,15 @@ export const conformanceCases: ConformanceCase[] = [
       await backend.createFolder(['assets', 'sub', 'deeper']);
       await backend.createFile(['assets'], 'a.txt', 'x');
       await backend.createFile(['assets', 'empty'], 'e.txt');
-      same(await listing(backend, ['assets']), [
-        { name: 'a.txt', kind: 'file', fullPath: ['assets', 'a.txt'], containingPath: ['assets'], id: 'assets/a.txt' },
-        { name: 'empty', kind: 'directory', fullPath: ['assets', 'empty'], containingPath: ['assets'], id: 'assets/empty' },
-        { name: 'sub', kind: 'directory', fullPath: ['assets', 'sub'], containingPath: ['assets'], id: 'assets/sub' },
-      ], 'listing');
+      same(
+        await listing(backend, ['assets']),
+        [
+          { name: 'a.txt', kind: 'file', fullPath: ['assets', 'a.txt'], containingPath: ['assets'], id: 'assets/a.txt' },
+          { name: 'empty', kind: 'directory', fullPath: ['assets', 'empty'], containingPath: ['assets'], id: 'assets/empty' },
+          { name: 'sub', kind: 'directory', fullPath: ['assets', 'sub'], containingPath: ['assets'], id: 'assets/sub' },
+        ],
+        'listing',
+      );
       same(await backend.readText(['assets', 'empty', 'e.txt']), '', 'empty file');
       same(await backend.fileExists(['assets', 'sub', 'deeper']), true, 'nested folder exists');
       same(await backend.fileExists(['assets', 'a.txt']), true, 'file exists');
@@ -97,7 +101,11 @@ export const conformanceCases: ConformanceCase[] = [
       await backend.writeText(['assets', 'sub scenes', 'a', 'b.oxsc'], '{}');
       await backend.deleteEntry(['assets', 'gone.txt']);
       await backend.deleteEntry(['assets', 'sub scenes']);
-      same((await listing(backend, ['assets'])).map((entry) => entry.name), ['keep.txt'], 'what is left');
+      same(
+        (await listing(backend, ['assets'])).map((entry) => entry.name),
+        ['keep.txt'],
+        'what is left',
+      );
     },
   },
   {

@@ -10,13 +10,20 @@ export const declaredCommands: Record<string, Record<string, string>> = table.co
 
 function hasType(value: unknown, type: string): boolean {
   switch (type) {
-    case 'string': return typeof value === 'string';
-    case 'boolean': return typeof value === 'boolean';
-    case 'number': return typeof value === 'number';
-    case 'string[]': return Array.isArray(value) && value.every((item) => typeof item === 'string');
-    case 'bytes': return value instanceof Uint8Array || value instanceof ArrayBuffer || Array.isArray(value);
-    case 'object': return typeof value === 'object' && value !== null && !Array.isArray(value);
-    default: return false;
+    case 'string':
+      return typeof value === 'string';
+    case 'boolean':
+      return typeof value === 'boolean';
+    case 'number':
+      return typeof value === 'number';
+    case 'string[]':
+      return Array.isArray(value) && value.every((item) => typeof item === 'string');
+    case 'bytes':
+      return value instanceof Uint8Array || value instanceof ArrayBuffer || Array.isArray(value);
+    case 'object':
+      return typeof value === 'object' && value !== null && !Array.isArray(value);
+    default:
+      return false;
   }
 }
 
@@ -77,12 +84,13 @@ export function createFolderInvoke(scope: string): { invoke: Invoke; handlers: H
 
   const handlers: Handlers = {
     exists: async ({ path }) => existsSync(inScope(path)),
-    read_dir: async ({ path }) => (await readdir(inScope(path), { withFileTypes: true })).map((entry) => ({
-      name: entry.name,
-      isDirectory: entry.isDirectory(),
-      isFile: entry.isFile(),
-      isSymlink: entry.isSymbolicLink(),
-    })),
+    read_dir: async ({ path }) =>
+      (await readdir(inScope(path), { withFileTypes: true })).map((entry) => ({
+        name: entry.name,
+        isDirectory: entry.isDirectory(),
+        isFile: entry.isFile(),
+        isSymlink: entry.isSymbolicLink(),
+      })),
     read_file: async ({ path }) => new Uint8Array(await readFile(inScope(path))),
     read_text_file: ({ path }) => readFile(inScope(path), 'utf8'),
     write_file: ({ path, bytes }) => atomicWrite(path, new Uint8Array(bytes)),
@@ -92,8 +100,14 @@ export function createFolderInvoke(scope: string): { invoke: Invoke; handlers: H
     rename: ({ from, to }) => rename(inScope(from), inScope(to)),
     stat: async ({ path }) => {
       const info = await stat(inScope(path));
-      return { size: info.size, isDirectory: info.isDirectory(), isFile: info.isFile(), mtime: info.mtimeMs,
-        atime: info.atimeMs, birthtime: info.birthtimeMs };
+      return {
+        size: info.size,
+        isDirectory: info.isDirectory(),
+        isFile: info.isFile(),
+        mtime: info.mtimeMs,
+        atime: info.atimeMs,
+        birthtime: info.birthtimeMs,
+      };
     },
     join: async ({ segments }) => segments.join(sep),
     temp_dir: async () => scope,
