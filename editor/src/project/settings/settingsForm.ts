@@ -3,7 +3,7 @@ import { projectSettingsSchema } from './settingsSchema';
 /** Every key the settings window edits, with the default it shows when the project has none. */
 export function settingsFormDefaults(): Record<string, unknown> {
   const defaults: Record<string, unknown> = {};
-  for (const [key, spec] of Object.entries(projectSettingsSchema)) if (spec.inWindow) defaults[key] = jsonCopy(spec.editor);
+  for (const [key, setting] of Object.entries(projectSettingsSchema)) if (setting.inWindow) defaults[key] = jsonCopy(setting.editor);
   return defaults;
 }
 

@@ -102,10 +102,10 @@ export function readSetting<K extends SettingKey>(
   key: K,
   reader: SettingReader = 'editor',
 ): ValueOf<K> {
-  const spec: SettingSpec = namedSettings[key];
-  const fallback = spec[reader];
+  const setting: SettingSpec = namedSettings[key];
+  const fallback = setting[reader];
   const value = read<unknown>(key, fallback);
   if (!sameType(value, fallback)) return fallback as ValueOf<K>;
-  if (spec.oneOf && !spec.oneOf.includes(value)) return fallback as ValueOf<K>;
+  if (setting.oneOf && !setting.oneOf.includes(value)) return fallback as ValueOf<K>;
   return value as ValueOf<K>;
 }

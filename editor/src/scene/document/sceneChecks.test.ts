@@ -2,9 +2,9 @@ import { describe, expect, it } from 'vitest';
 import type { RootNode } from './nodeTypes';
 import { scriptKeyClashes } from './sceneChecks';
 
-type Spec = { id: string; type?: string; ref?: boolean; props?: Record<string, unknown>; children?: Spec[] };
-const tree = (specs: Spec[]): RootNode['children'] =>
-  specs.map(
+type NodeShape = { id: string; type?: string; ref?: boolean; props?: Record<string, unknown>; children?: NodeShape[] };
+const tree = (shapes: NodeShape[]): RootNode['children'] =>
+  shapes.map(
     ({ id, type = 'text', ref = true, props = {}, children = [] }) =>
       ({
         id,
@@ -14,11 +14,11 @@ const tree = (specs: Spec[]): RootNode['children'] =>
         children: tree(children),
       }) as unknown as RootNode['children'][number],
   );
-const scene = (specs: Spec[]) =>
-  ({ id: '__root__', name: 'Menu', type: 'container', props: {}, children: tree(specs) }) as unknown as RootNode;
+const scene = (shapes: NodeShape[]) =>
+  ({ id: '__root__', name: 'Menu', type: 'container', props: {}, children: tree(shapes) }) as unknown as RootNode;
 
 describe('script key clashes', () => {
-  it.each<[string, Spec[], [string, string, string][]]>([
+  it.each<[string, NodeShape[], [string, string, string][]]>([
     ['"a-b" and "a_b" both reached by the script', [{ id: 'a-b' }, { id: 'a_b' }], [['a_b', 'N a-b', 'N a_b']]],
     ['two ids that differ in other characters, one nested', [{ id: 'x.y', children: [{ id: 'x-y' }] }], [['x_y', 'N x.y', 'N x-y']]],
     [
@@ -31,7 +31,7 @@ describe('script key clashes', () => {
     ['ids that stay distinct', [{ id: 'a-b' }, { id: 'a_c' }, { id: 'A_b' }], []],
     // The children of a scene instance are its scene's, not this one's.
     ['nodes inside embedded content', [{ id: 'sub', type: 'scene', props: { scenePath: 'x.oxsc' }, children: [{ id: 'sub' }] }], []],
-  ])('%s', (_label, specs, expected) => {
-    expect(scriptKeyClashes(scene(specs)).map(({ key, first, second }) => [key, first, second])).toEqual(expected);
+  ])('%s', (_label, shapes, expected) => {
+    expect(scriptKeyClashes(scene(shapes)).map(({ key, first, second }) => [key, first, second])).toEqual(expected);
   });
 });

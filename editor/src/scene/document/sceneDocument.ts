@@ -25,6 +25,9 @@ export const normaliseReferenceId = (text: string) =>
     .replace(/ /g, '_')
     .replace(/[^a-z0-9_-]/g, '');
 
+// Where every new node and root starts: not rotated, scaled or skewed, turning about its centre.
+const untransformed = { rotation: 0, scaleX: 1, scaleY: 1, skewX: 0, skewY: 0, originX: 50, originY: 50, opacity: 1, zIndex: 0 };
+
 export function makeNode(type: string, root: SceneNode | null, x = 40, y = 40): SceneNode {
   const descriptor = descriptorOf(type);
   if (!descriptor) throw new Error(`Unknown node type: ${type}`);
@@ -39,15 +42,7 @@ export function makeNode(type: string, root: SceneNode | null, x = 40, y = 40): 
     y,
     w,
     h,
-    rotation: 0,
-    scaleX: 1,
-    scaleY: 1,
-    skewX: 0,
-    skewY: 0,
-    originX: 50,
-    originY: 50,
-    opacity: 1,
-    zIndex: 0,
+    ...untransformed,
     props: descriptor.defaults(),
     children: [],
   } as SceneNode;
@@ -64,15 +59,7 @@ function emptyRoot(name = 'Scene', display = DEFAULT_DISPLAY): RootNode {
     y: 0,
     w: display.width,
     h: display.height,
-    rotation: 0,
-    scaleX: 1,
-    scaleY: 1,
-    skewX: 0,
-    skewY: 0,
-    originX: 50,
-    originY: 50,
-    opacity: 1,
-    zIndex: 0,
+    ...untransformed,
     props: {},
     children: [],
   };

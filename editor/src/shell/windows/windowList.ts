@@ -3,23 +3,10 @@
  * project store holds the list (and persists it); these decide what opening, raising and closing
  * do to it.
  */
-import { fileKindOf } from '../../project/fileKinds';
+import { fileKindOf, type AssetType } from '../../project/fileKinds';
 
-export type EditorType =
-  | 'chapter'
-  | 'scene'
-  | 'scene3d'
-  | 'character'
-  | 'sceneScript'
-  | 'model'
-  | 'spineSkeleton'
-  | 'spineAtlas'
-  | 'audio'
-  | 'image'
-  | 'video'
-  | 'font'
-  | 'text'
-  | 'other';
+/** The editor a file opens in: its registry type, or the text viewer. */
+export type EditorType = AssetType | 'text';
 
 export type ToolWindowId = 'styleEditor' | 'preferences' | 'projectSettings' | 'buildManager' | 'fontManager' | 'variablesManager';
 
