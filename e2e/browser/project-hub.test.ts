@@ -173,6 +173,29 @@ describe('the project hub in Chromium', () => {
     expect((await stored()).folders).toEqual(['Harbour Story', 'Harbour Story (1)', 'Harbour Tale']);
   });
 
+  it('tells in the interface language why an archive was refused and what to do', async () => {
+    await page.evaluate(() => localStorage.setItem('app_settings_language', '"fr"'));
+    await page.reload();
+    await page.getByRole('tab', { name: 'Mes projets' }).waitFor();
+    const notProject = new JSZip();
+    notProject.file('readme.txt', 'hello');
+    await page.locator('input[type=file]').setInputFiles({
+      name: 'Notes.ostrel',
+      mimeType: 'application/zip',
+      buffer: Buffer.from(await notProject.generateAsync({ type: 'uint8array' })),
+    });
+    const failed = dialog("Échec de l'importation");
+    await failed
+      .getByText(
+        "« Notes.ostrel » n'est pas une archive de projet : il lui faut « project.json » et un dossier « assets ». Choisissez un fichier .ostrel créé avec Exporter dans cet éditeur.",
+      )
+      .waitFor();
+    await failed.getByRole('button', { name: 'OK' }).click();
+    await page.evaluate(() => localStorage.removeItem('app_settings_language'));
+    await page.reload();
+    await page.getByRole('tab', { name: 'My Projects' }).waitFor();
+  });
+
   it('searches, switches views, and deletes a browser project with its files', async () => {
     await page.getByRole('searchbox').fill('(1)');
     await expect(page.locator('.card').count()).resolves.toBe(1);

@@ -3,13 +3,12 @@
  * relative times and shortened paths. Texts are returned as locale keys with their values.
  */
 
+import type { LocaleText } from '../keyedError';
+
 export const maxProjectNameLength = 64;
 
 /** A text to show: a locale key and its named values. */
-export interface HubText {
-  key: string;
-  values?: Record<string, string | number>;
-}
+export type HubText = LocaleText;
 
 const allowedName = /^[\w\s\-().]+$/;
 

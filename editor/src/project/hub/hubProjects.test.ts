@@ -43,7 +43,8 @@ describe('the hub on the desktop', () => {
     expect(settingsOf('Harbour')).toMatchObject({ name: 'Harbour', 'build.includeOstrelSplashScreen': true });
 
     bridge.folderAnswers.push(scope);
-    await expect(createProject('Harbour', blank, 'browser', false)).rejects.toThrow(/already exists/);
+    const taken = await createProject('Harbour', blank, 'browser', false).catch((error: unknown) => error);
+    expect(failureMessage(taken, (key, values) => `${key} ${JSON.stringify(values)}`)).toBe('hub.errors.folderExists {"name":"Harbour"}');
     bridge.folderAnswers.push(null);
     expect(await createProject('Lighthouse', blank, 'browser', false)).toBeNull();
     expect(existsSync(join(scope, 'Lighthouse'))).toBe(false);

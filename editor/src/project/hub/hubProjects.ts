@@ -1,3 +1,4 @@
+import { KeyedError } from '../keyedError';
 import { parsePath } from '../paths';
 import type { BackendCapabilities, BackendKind, ProjectCatalogue, ProjectListItem, StorageBackend } from '../storage/backend';
 import { createBackend, defaultBackend } from '../storage/detect';
@@ -45,17 +46,20 @@ export function hubPlace(): HubPlace {
   };
 }
 
-/** A failure the hub shows to the user, as a text of the interface's tables. */
-export class HubError extends Error {
+/** A failure the hub itself finds, as a text of the interface's tables. */
+export class HubError extends KeyedError {
   override name = 'HubError';
-  constructor(readonly text: HubText) {
-    super(text.key);
+  constructor(text: HubText) {
+    super(text);
   }
 }
 
-/** What to show for a failure: the hub's own texts translated, anything else by its message. */
+/**
+ * What to show for a failure: keyed failures (the hub's and the storage back-ends') translated,
+ * anything else (the system's own errors) by its message.
+ */
 export function failureMessage(error: unknown, translate: (key: string, values: Record<string, string | number>) => string): string {
-  if (error instanceof HubError) return translate(error.text.key, error.text.values ?? {});
+  if (error instanceof KeyedError) return translate(error.text.key, error.text.values ?? {});
   return (error as Error)?.message ?? String(error);
 }
 
@@ -121,7 +125,10 @@ export async function projectIconUrl(project: HubProject): Promise<string | null
 
 /** The bytes of a template's archive, carried beside the interface. */
 export async function fetchTemplate(id: string): Promise<ArrayBuffer> {
-  const response = await fetch(new URL(`templates/${id}.zip`, document.baseURI));
+  const response = await fetch(new URL(`templates/${id}.zip`, document.baseURI)).catch((error: unknown) => {
+    // The network's own reason stands in for a status the server never sent.
+    throw new HubError({ key: 'hub.errors.templateMissing', values: { id, status: (error as Error)?.message ?? String(error) } });
+  });
   if (!response.ok) throw new HubError({ key: 'hub.errors.templateMissing', values: { id, status: response.status } });
   return response.arrayBuffer();
 }
@@ -153,8 +160,8 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
     files = await readProjectArchive(file);
   } catch (error) {
     console.error('import:', error);
-    const unsafe = (error as Error).name === 'PathError';
-    throw new HubError({ key: unsafe ? 'hub.errors.unsafeEntry' : 'hub.errors.unreadable', values: { file: file.name } });
+    if ((error as Error).name === 'PathError') throw new HubError({ key: 'hub.errors.unsafeEntry', values: { file: file.name } });
+    throw new HubError({ key: 'hub.errors.unreadable', values: { file: file.name } });
   }
   if (!isProjectArchive(files.map((entry) => entry.path))) {
     throw new HubError({ key: 'hub.errors.notProject', values: { file: file.name } });
@@ -175,7 +182,14 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
   );
   if (!name) throw new HubError({ key: 'hub.errors.noName', values: { file: file.name } });
   const main = defaultBackend();
-  if (!(await main.createProjectFromZip(name, file))) return null;
+  try {
+    if (!(await main.createProjectFromZip(name, file))) return null;
+  } catch (error) {
+    if (error instanceof KeyedError) throw error;
+    // The storage's own reason (full, refused) is kept as the detail of a message that says what to do.
+    console.error('import:', error);
+    throw new HubError({ key: 'hub.errors.importWrite', values: { file: file.name, detail: (error as Error)?.message ?? String(error) } });
+  }
   return { backend: main, initGit: false };
 }
 

@@ -1,3 +1,4 @@
+import { KeyedError } from '../keyedError';
 import { checkName } from '../paths';
 import type { ProjectListItem } from './backend';
 import { folderAt, handlePermitted, HandleBackend, readProjectCard, writeInto } from './handleBackend';
@@ -107,7 +108,9 @@ export class BrowserBackend extends HandleBackend {
 
   private async newProjectFolder(name: string): Promise<FileSystemDirectoryHandle> {
     checkName(name);
-    if (await this.projectFolder(name)) throw new Error(`A project named "${name}" already exists.`);
+    if (await this.projectFolder(name)) {
+      throw new KeyedError({ key: 'hub.validation.exists', values: { name } }, `A project named "${name}" already exists.`);
+    }
     return (await this.projects()).getDirectoryHandle(name, { create: true });
   }
 }

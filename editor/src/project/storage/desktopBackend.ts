@@ -3,7 +3,7 @@ import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type D
 import { BaseBackend } from './baseBackend';
 import type { HostBridge } from './hostBridge';
 import { blobTypeFor } from '../fileKinds';
-import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
+import { folderExists, readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
 
 export const lastProjectKey = 'desktopLastProject';
 export const recentProjectsKey = 'desktopRecentProjects';
@@ -229,7 +229,7 @@ export class DesktopBackend extends BaseBackend {
     const parent = await this.bridge.pickFolder();
     if (!parent) return null;
     const folder = await this.bridge.join(parent, name);
-    if (await this.folderExists(folder)) throw new Error(`A folder named "${name}" already exists there.`);
+    if (await this.folderExists(folder)) throw folderExists(name);
     await this.bridge.mkdir(folder, { recursive: true });
     return folder;
   }

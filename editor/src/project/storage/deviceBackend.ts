@@ -1,8 +1,9 @@
+import { KeyedError } from '../keyedError';
 import { checkName } from '../paths';
 import { newRecordId, type ProjectListItem } from './backend';
 import { handlePermitted, HandleBackend, readProjectCard } from './handleBackend';
 import { allRecords, deleteRecord, getRecord, putRecord } from './handleStore';
-import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
+import { folderExists, readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
 import { renameInSettings } from './browserBackend';
 import { folderPicker } from './environment';
 
@@ -17,7 +18,7 @@ export interface DeviceRecord {
 /** The folder picker; null when the user cancels it. */
 async function pickFolder(): Promise<FileSystemDirectoryHandle | null> {
   const picker = folderPicker();
-  if (!picker) throw new Error('This browser cannot open folders on the device.');
+  if (!picker) throw new KeyedError({ key: 'hub.noFolderAccess' }, 'This browser cannot open folders on the device.');
   try {
     return await picker({ mode: 'readwrite' });
   } catch (error) {
@@ -159,7 +160,7 @@ export class DeviceBackend extends HandleBackend {
       () => true,
       () => false,
     );
-    if (exists) throw new Error(`A folder named "${name}" already exists there.`);
+    if (exists) throw folderExists(name);
     return parent.getDirectoryHandle(name, { create: true });
   }
 }

@@ -1,3 +1,4 @@
+import { KeyedError } from '../keyedError';
 import { checkPath, parsePath } from '../paths';
 import { newRecordId, parseJsonOrNull, type ProjectFiles } from './backend';
 
@@ -9,6 +10,11 @@ export async function writeNewProjectFiles(backend: ProjectFiles, name: string):
   await backend.writeJson(['project.json'], { name, id: newRecordId(), created: Date.now() });
   await backend.writeJson(['file-metas.json'], { version: 1, assets: {} });
   await backend.createFolder(['assets']);
+}
+
+/** A new project's folder would land on an existing one in the picked parent folder. */
+export function folderExists(name: string): KeyedError {
+  return new KeyedError({ key: 'hub.errors.folderExists', values: { name } }, `A folder named "${name}" already exists there.`);
 }
 
 export interface ArchiveFile {
