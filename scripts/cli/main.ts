@@ -5,7 +5,7 @@ import { buildTargets, type BuildRequest, type BuildSource, type BuildTargetId }
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
 import { componentProblem } from '../../editor/src/project/paths';
 import { openCompileCache, userCacheFolder } from './compileCache';
-import { folderSource, withSettings } from './folderSource';
+import { asOpened, folderSource } from './folderSource';
 import { createLogPrinter, type Terminal } from './logPrinter';
 import { createNodeTools } from './nodeTools';
 import { splashFolderResources } from './splashResources';
@@ -145,7 +145,7 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   const printer = createLogPrinter(context.stdout);
   const refused = (path: string, reason: string) =>
     printer.log({ level: 'warn', message: `Refused to read ${path}: ${reason}`, time: Date.now() });
-  const source = withSettings(await folderSource(folder, refused), options.dev ? { 'build.buildType': 'dev' } : {});
+  const source = asOpened(await folderSource(folder, refused), options.dev ? { 'build.buildType': 'dev' } : {});
   const projectName = await projectNameOf(source, folder);
   const output = options.outDir ?? options.out ?? defaultArchiveName(projectName);
   try {
