@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import JSZip from 'jszip';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { defaultArchiveName, main, parseCommand, type CommandContext } from './main';
+import { defaultArchiveName, main, parseCommand, usage, type CommandContext } from './main';
 
 describe('parseCommand', () => {
   it.each([
@@ -25,6 +25,10 @@ describe('parseCommand', () => {
   it('answers --help with nothing to run', () => {
     expect(parseCommand(['build', '--help'])).toBeNull();
     expect(parseCommand(['-h'])).toBeNull();
+  });
+
+  it('warns in its help that the Mac and Windows targets cannot finish here', () => {
+    expect(usage).toMatch(/standalone-mac and standalone-windows assemble the game, then fail with\s+"binary not found"/);
   });
 
   it.each([

@@ -3,6 +3,7 @@ import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { buildTargets, type BuildRequest, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
+import { standaloneShells } from '../../editor/src/build/pipeline/standaloneShell';
 import { componentProblem } from '../../editor/src/project/paths';
 import { openCompileCache, userCacheFolder } from './compileCache';
 import { asOpened, folderSource } from './folderSource';
@@ -16,7 +17,9 @@ export const usage = `Usage: ostrel build <project-folder> [options]
 Builds the game of a project folder with the editor's build pipeline.
 
 Options:
-  --target <id>      ${buildTargets.map((target) => target.id).join(', ')} (default html-basic)
+  --target <id>      ${buildTargets.map((target) => target.id).join(', ')} (default html-basic);
+                     ${Object.keys(standaloneShells).join(' and ')} assemble the game, then fail with
+                     "binary not found": their player programs cannot be built here yet
   --out <file>       write the zip archive here (default "<project name>_build.zip")
   --out-dir <folder> unpack the game into this folder instead: it must be new, empty, or
                      hold an earlier build and nothing else, which is then replaced
