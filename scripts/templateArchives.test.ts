@@ -27,7 +27,11 @@ describe('project template archives', () => {
       'styles.oxsc',
     ]);
     const settings = JSON.parse(text('project.json'));
-    expect(settings).toMatchObject({ name: 'Blank Project', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }], 'display.width': 1280 });
+    expect(settings).toMatchObject({
+      name: 'Blank Project',
+      'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }],
+      'display.width': 1280,
+    });
     expect(settings).not.toHaveProperty('build.includeOstrelSplashScreen');
     const registry = JSON.parse(text('file-metas.json'));
     expect(Object.values(registry.assets)).toEqual([

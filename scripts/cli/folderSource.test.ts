@@ -63,7 +63,11 @@ describe('folderSource', () => {
 
   it('asOpened upgrades project.json and replaces the keys it is given, in memory only, and passes a broken file on unchanged', async () => {
     const source = asOpened(await folderSource(project), { 'build.buildType': 'dev' });
-    expect(JSON.parse((await source.readText(['project.json']))!)).toEqual({ name: 'Demo', 'build.buildType': 'dev', 'build.splashScreens': [] });
+    expect(JSON.parse((await source.readText(['project.json']))!)).toEqual({
+      name: 'Demo',
+      'build.buildType': 'dev',
+      'build.splashScreens': [],
+    });
     expect(readFileSync(join(project, 'project.json'), 'utf8')).toBe('{"name": "Demo", "build.buildType": "prod"}');
     expect(await source.readBytes(['assets', 'images', 'Red Dot.png'])).toEqual(Uint8Array.of(1, 2, 3));
 

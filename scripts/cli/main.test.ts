@@ -153,18 +153,22 @@ describe('main', () => {
   it.each([
     ['a shipped template', () => 'templates/basic_narrative'],
     ['a project from before the splash list', olderProject],
-  ])('builds %s with its splash, as the editor does, and leaves the project folder as it was', async (_what, folderOf) => {
-    const folder = folderOf();
-    const settings = readFileSync(join(folder, 'project.json'), 'utf8');
-    const archive = join(work, `${basename(folder)}-splash.zip`);
-    const run = await runMain(['build', folder, '--out', archive]);
-    expect(run.status).toBe(0);
-    expect(run.stdout).toContain('Injected built-in splash "ostrel"');
-    const zip = await JSZip.loadAsync(readFileSync(archive));
-    expect(zip.file('assets/scenes/ostrel_splash.js')).not.toBeNull();
-    expect(await zip.file('managers/sceneManager.js')!.async('string')).toContain('ostrel_splash');
-    expect(readFileSync(join(folder, 'project.json'), 'utf8')).toBe(settings);
-  }, 60_000);
+  ])(
+    'builds %s with its splash, as the editor does, and leaves the project folder as it was',
+    async (_what, folderOf) => {
+      const folder = folderOf();
+      const settings = readFileSync(join(folder, 'project.json'), 'utf8');
+      const archive = join(work, `${basename(folder)}-splash.zip`);
+      const run = await runMain(['build', folder, '--out', archive]);
+      expect(run.status).toBe(0);
+      expect(run.stdout).toContain('Injected built-in splash "ostrel"');
+      const zip = await JSZip.loadAsync(readFileSync(archive));
+      expect(zip.file('assets/scenes/ostrel_splash.js')).not.toBeNull();
+      expect(await zip.file('managers/sceneManager.js')!.async('string')).toContain('ostrel_splash');
+      expect(readFileSync(join(folder, 'project.json'), 'utf8')).toBe(settings);
+    },
+    60_000,
+  );
 
   it.each([
     [['build', 'e2e/fixtures/projects/none'], 1, 'ostrel: "e2e/fixtures/projects/none" is not a project folder.\n'],
