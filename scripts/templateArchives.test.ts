@@ -27,8 +27,12 @@ describe('project template archives', () => {
       'styles.oxsc',
     ]);
     const settings = JSON.parse(text('project.json'));
-    expect(settings).toMatchObject({ name: 'Blank Project', 'build.includeOstrelSplashScreen': true, 'display.width': 1280 });
-    expect(settings).not.toHaveProperty('build.splashScreens');
+    expect(settings).toMatchObject({
+      name: 'Blank Project',
+      'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }],
+      'display.width': 1280,
+    });
+    expect(settings).not.toHaveProperty('build.includeOstrelSplashScreen');
     const registry = JSON.parse(text('file-metas.json'));
     expect(Object.values(registry.assets)).toEqual([
       { path: 'assets/chapters/first_chapter.oxcp', type: 'chapter', copyToBuild: true, props: {} },

@@ -1,8 +1,8 @@
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { folderSource, withSettings } from './folderSource';
+import { asOpened, folderSource } from './folderSource';
 
 describe('folderSource', () => {
   let base: string;
@@ -61,14 +61,19 @@ describe('folderSource', () => {
     await expect(folderSource(join(base, 'nowhere'))).rejects.toThrow();
   });
 
-  it('withSettings replaces keys of project.json only, and passes a broken file on unchanged', async () => {
-    const source = withSettings(await folderSource(project), { 'build.buildType': 'dev' });
-    expect(JSON.parse((await source.readText(['project.json']))!)).toEqual({ name: 'Demo', 'build.buildType': 'dev' });
+  it('asOpened upgrades project.json and replaces the keys it is given, in memory only, and passes a broken file on unchanged', async () => {
+    const source = asOpened(await folderSource(project), { 'build.buildType': 'dev' });
+    expect(JSON.parse((await source.readText(['project.json']))!)).toEqual({
+      name: 'Demo',
+      'build.buildType': 'dev',
+      'build.splashScreens': [],
+    });
+    expect(readFileSync(join(project, 'project.json'), 'utf8')).toBe('{"name": "Demo", "build.buildType": "prod"}');
     expect(await source.readBytes(['assets', 'images', 'Red Dot.png'])).toEqual(Uint8Array.of(1, 2, 3));
 
-    const broken = withSettings({ readText: async () => '{"name": ', readBytes: async () => null }, { x: 1 });
+    const broken = asOpened({ readText: async () => '{"name": ', readBytes: async () => null }, { x: 1 });
     expect(await broken.readText(['project.json'])).toBe('{"name": ');
-    const missing = withSettings({ readText: async () => null, readBytes: async () => null }, { x: 1 });
+    const missing = asOpened({ readText: async () => null, readBytes: async () => null }, { x: 1 });
     expect(await missing.readText(['project.json'])).toBeNull();
   });
 });

@@ -3,6 +3,8 @@ import { realpath } from 'node:fs/promises';
 import { join, sep } from 'node:path';
 import type { BuildSource } from '../../editor/src/build/buildTypes';
 import { componentProblem, joinPath, type ProjectPath } from '../../editor/src/project/paths';
+import type { SettingsObject } from '../../editor/src/project/settings/projectSettings';
+import { settingsUpgrades } from '../../editor/src/project/settings/settingsUpgrades';
 import { DiskFile } from './diskFile';
 
 /** Called for a path the source refused to read, with the reason, so the user learns why. */
@@ -72,12 +74,12 @@ export async function folderSource(folder: string, onRefused: RefusalListener = 
 }
 
 /**
- * A source whose "project.json" has some keys replaced, as command-line switches ask for; the
- * project folder itself is never written. A missing or unparsable file is passed on unchanged so
- * the build reports it as usual.
+ * The project as the editor opens it: "project.json" brought up to the current format, as opening
+ * it in the editor does, then with the keys command-line switches replace. Only what the build
+ * reads changes; the project folder itself is never written. A missing or unparsable file is
+ * passed on unchanged so the build reports it as usual.
  */
-export function withSettings(source: BuildSource, overrides: Record<string, unknown>): BuildSource {
-  if (Object.keys(overrides).length === 0) return source;
+export function asOpened(source: BuildSource, overrides: SettingsObject = {}): BuildSource {
   return {
     ...source,
     async readText(path) {
@@ -90,7 +92,7 @@ export function withSettings(source: BuildSource, overrides: Record<string, unkn
         return text;
       }
       if (typeof settings !== 'object' || settings === null || Array.isArray(settings)) return text;
-      return JSON.stringify({ ...settings, ...overrides }, null, 2);
+      return JSON.stringify({ ...settings, ...settingsUpgrades(settings as SettingsObject), ...overrides }, null, 2);
     },
   };
 }

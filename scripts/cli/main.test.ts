@@ -1,9 +1,9 @@
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import JSZip from 'jszip';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { defaultArchiveName, main, parseCommand, type CommandContext } from './main';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { defaultArchiveName, main, parseCommand, usage, type CommandContext } from './main';
 
 describe('parseCommand', () => {
   it.each([
@@ -25,6 +25,10 @@ describe('parseCommand', () => {
   it('answers --help with nothing to run', () => {
     expect(parseCommand(['build', '--help'])).toBeNull();
     expect(parseCommand(['-h'])).toBeNull();
+  });
+
+  it('warns in its help that the Mac and Windows targets cannot finish here', () => {
+    expect(usage).toMatch(/standalone-mac and standalone-windows assemble the game, then fail with\s+"binary not found"/);
   });
 
   it.each([
@@ -71,12 +75,21 @@ describe('main', () => {
 
   const prodArchive = join(work, 'game.zip');
   let prodRun: Awaited<ReturnType<typeof runMain>>;
+  let printedDirectly: unknown[][] = [];
   beforeAll(async () => {
-    prodRun = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--out', prodArchive]);
+    // Everything the build says goes through its log, so nothing lands inside the progress line.
+    const spies = (['log', 'info', 'warn', 'error'] as const).map((method) => vi.spyOn(console, method));
+    try {
+      prodRun = await runMain(['build', 'e2e/fixtures/projects/two-scenes', '--out', prodArchive]);
+    } finally {
+      printedDirectly = spies.flatMap((spy) => spy.mock.calls);
+      for (const spy of spies) spy.mockRestore();
+    }
   }, 60_000);
 
   it('builds the fixture project into an archive through the real pipeline', async () => {
     expect(prodRun.status).toBe(0);
+    expect(printedDirectly).toEqual([]);
     expect(prodRun.stdout).toMatch(/^── Initialising build ──\n {2}Target: {2}html-basic\n/);
     expect(prodRun.stdout).toContain(`Wrote ${prodArchive}`);
     const zip = await JSZip.loadAsync(readFileSync(prodArchive));
@@ -127,6 +140,35 @@ describe('main', () => {
     }
     expect(readdirSync(cache.folder)).toEqual([expect.stringMatching(/^scenes-\w+\.cache$/)]);
   }, 60_000);
+
+  /** A copy of the fixture whose settings still have the switch that came before the splash list. */
+  function olderProject(): string {
+    const folder = join(work, 'older');
+    cpSync('e2e/fixtures/projects/two-scenes', folder, { recursive: true });
+    const { 'build.splashScreens': _list, ...settings } = JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'));
+    writeFileSync(join(folder, 'project.json'), JSON.stringify({ ...settings, 'build.includeOstrelSplashScreen': true }, null, 2));
+    return folder;
+  }
+
+  it.each([
+    ['a shipped template', () => 'templates/basic_narrative'],
+    ['a project from before the splash list', olderProject],
+  ])(
+    'builds %s with its splash, as the editor does, and leaves the project folder as it was',
+    async (_what, folderOf) => {
+      const folder = folderOf();
+      const settings = readFileSync(join(folder, 'project.json'), 'utf8');
+      const archive = join(work, `${basename(folder)}-splash.zip`);
+      const run = await runMain(['build', folder, '--out', archive]);
+      expect(run.status).toBe(0);
+      expect(run.stdout).toContain('Injected built-in splash "ostrel"');
+      const zip = await JSZip.loadAsync(readFileSync(archive));
+      expect(zip.file('assets/scenes/ostrel_splash.js')).not.toBeNull();
+      expect(await zip.file('managers/sceneManager.js')!.async('string')).toContain('ostrel_splash');
+      expect(readFileSync(join(folder, 'project.json'), 'utf8')).toBe(settings);
+    },
+    60_000,
+  );
 
   it.each([
     [['build', 'e2e/fixtures/projects/none'], 1, 'ostrel: "e2e/fixtures/projects/none" is not a project folder.\n'],

@@ -3,9 +3,10 @@ import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { buildTargets, type BuildRequest, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
+import { standaloneShells } from '../../editor/src/build/pipeline/standaloneShell';
 import { componentProblem } from '../../editor/src/project/paths';
 import { openCompileCache, userCacheFolder } from './compileCache';
-import { folderSource, withSettings } from './folderSource';
+import { asOpened, folderSource } from './folderSource';
 import { createLogPrinter, type Terminal } from './logPrinter';
 import { createNodeTools } from './nodeTools';
 import { splashFolderResources } from './splashResources';
@@ -16,7 +17,9 @@ export const usage = `Usage: ostrel build <project-folder> [options]
 Builds the game of a project folder with the editor's build pipeline.
 
 Options:
-  --target <id>      ${buildTargets.map((target) => target.id).join(', ')} (default html-basic)
+  --target <id>      ${buildTargets.map((target) => target.id).join(', ')} (default html-basic);
+                     ${Object.keys(standaloneShells).join(' and ')} assemble the game, then fail with
+                     "binary not found": their player programs cannot be built here yet
   --out <file>       write the zip archive here (default "<project name>_build.zip")
   --out-dir <folder> unpack the game into this folder instead: it must be new, empty, or
                      hold an earlier build and nothing else, which is then replaced
@@ -145,7 +148,7 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   const printer = createLogPrinter(context.stdout);
   const refused = (path: string, reason: string) =>
     printer.log({ level: 'warn', message: `Refused to read ${path}: ${reason}`, time: Date.now() });
-  const source = withSettings(await folderSource(folder, refused), options.dev ? { 'build.buildType': 'dev' } : {});
+  const source = asOpened(await folderSource(folder, refused), options.dev ? { 'build.buildType': 'dev' } : {});
   const projectName = await projectNameOf(source, folder);
   const output = options.outDir ?? options.out ?? defaultArchiveName(projectName);
   try {

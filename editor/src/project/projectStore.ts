@@ -10,7 +10,7 @@ import { deviceBackendAvailable } from './storage/environment';
 import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './settings/modules';
 import { ProjectSettings, type SettingsObject } from './settings/projectSettings';
 import { settingDefault } from './settings/settingsSchema';
-import { upgradedSplashList } from './settings/splash';
+import { settingsUpgrades } from './settings/settingsUpgrades';
 import {
   createStyleHistory,
   styleFormat,
@@ -123,8 +123,8 @@ export const useProjectStore = defineStore('project', () => {
     if (styles.error) console.warn('"styles.json" could not be read and will not be written:', styles.error);
     styleHistory.dispatch({ origin: 'load', doc: styles.doc, source: styles.source });
     state.variables.value = (await loadDocument(source, ['variables.json'], variablesFormat)).doc;
-    const splash = upgradedSplashList(readProjectSettings, (key) => nextSettings.has(key));
-    if (splash) await writeProjectSetting('build.splashScreens', splash);
+    const upgrades = settingsUpgrades(nextSettings.snapshot());
+    if (Object.keys(upgrades).length > 0) await writeProjectSettings(upgrades);
     refreshEnabledModules();
     refreshLists();
     isProjectLoaded.value = true;

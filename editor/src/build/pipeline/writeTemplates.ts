@@ -51,8 +51,9 @@ export function templateValues(game: GameValues): Record<string, TemplateValues>
       CUSTOM_STYLES: game.textStyles,
     },
     // No page loads runtime.js beside store.js, and it never reads its manifest: the manifest is
-    // written once, into store.js, rather than a second full copy here.
-    'runtime.js': { PROJECT_NAME: jsStringBody(name), ASSET_MANIFEST: '[]' },
+    // written once, into store.js, rather than a second full copy here. Its story data and settings
+    // stay empty too: the template falls back to an empty story.
+    'runtime.js': { PROJECT_NAME: jsStringBody(name), ASSET_MANIFEST: '[]', PROJECT_DATA: '', PROJECT_SETTINGS: '' },
     'store.js': {
       ASSET_MANIFEST: JSON.stringify(game.manifest, null, 2),
       CHARACTER_REGISTRY: JSON.stringify(game.characters, null, 2),
@@ -82,8 +83,10 @@ const moduleLines = {
 export async function writeTemplates(
   archive: GameArchive, templates: TemplateSet, values: Record<string, TemplateValues>, modules: Modules, minifier: ScriptMinifier | null, log: Log,
 ): Promise<void> {
+  // A log line, not the console: the command line prints the log above its progress bar.
+  const unresolved = (token: string, template: string) => log('warn', `Unresolved token @@${token}@@ in "${template}"`);
   const write = async (output: TemplateOutput) => {
-    archive.write(output.path, await fillTemplate(templates, output.template, values[output.template] ?? {}, minifier));
+    archive.write(output.path, await fillTemplate(templates, output.template, values[output.template] ?? {}, minifier, unresolved));
   };
   for (const [i, output] of templateOutputs.entries()) {
     if (output.when === 'always' || (output.when === 'narrative' && modules.narrative)) {

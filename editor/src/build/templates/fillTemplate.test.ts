@@ -1,17 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { fillTemplate, substitute } from './fillTemplate';
 import { pageTools } from '../tools/pageTools';
-
-afterEach(() => vi.restoreAllMocks());
 
 describe('filling a template', () => {
   const set = { 'page.html': '<h1>@@TITLE@@</h1>@@MISSING@@|@@TITLE@@', 'main.js': 'const x = "@@V@@";' };
 
-  it('replaces every placeholder in one pass and leaves unknown ones empty with a warning', () => {
-    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+  it('replaces every placeholder in one pass and leaves unknown ones empty, telling the caller', () => {
+    const unresolved = vi.fn();
     // A value that looks like a placeholder is written as it is, not expanded again.
-    expect(substitute(set, 'page.html', { TITLE: '@@MISSING@@' })).toBe('<h1>@@MISSING@@</h1>|@@MISSING@@');
-    expect(warn.mock.calls).toEqual([['[BuildManager] Unresolved token @@MISSING@@ in "page.html"']]);
+    expect(substitute(set, 'page.html', { TITLE: '@@MISSING@@' }, unresolved)).toBe('<h1>@@MISSING@@</h1>|@@MISSING@@');
+    expect(unresolved.mock.calls).toEqual([['MISSING', 'page.html']]);
   });
 
   it.each([
@@ -19,7 +17,7 @@ describe('filling a template', () => {
     [{ 'a.js': '', 'c.css': '' }, 'Template "b.js" not found. Available templates: a.js, c.css'],
     [{}, 'Template "b.js" not found. Available templates: (none)'],
   ])('a missing template is an error naming what there is', async (templates, message) => {
-    await expect(fillTemplate(templates, 'b.js', {}, null)).rejects.toThrow(message);
+    await expect(fillTemplate(templates, 'b.js', {}, null, () => {})).rejects.toThrow(message);
   });
 
   it.each([
@@ -29,7 +27,7 @@ describe('filling a template', () => {
     // Module templates are minified as modules: top-level names are local and may go.
     ['particleEngine.js', 'function hidden() { return 1; } export const y = hidden();', 'export const y=1;'],
   ])('minifies %s as its kind', async (name, text, expected) => {
-    expect(await fillTemplate({ [name]: text }, name, {}, pageTools.minifyScript)).toBe(expected);
-    expect(await fillTemplate({ [name]: text }, name, {}, null)).toBe(text);
+    expect(await fillTemplate({ [name]: text }, name, {}, pageTools.minifyScript, () => {})).toBe(expected);
+    expect(await fillTemplate({ [name]: text }, name, {}, null, () => {})).toBe(text);
   });
 });

@@ -6,8 +6,11 @@ const placeholder = /@@([A-Z0-9_]+)@@/g;
 /** Placeholder name → the text that replaces it, already escaped for where it lands. */
 export type TemplateValues = Readonly<Record<string, string>>;
 
+/** Told of each placeholder a template holds but its values do not name; it is left empty. */
+export type UnresolvedListener = (token: string, template: string) => void;
+
 /** The text of a template with its placeholders replaced; throws when the set has no such template. */
-export function substitute(set: TemplateSet, name: string, values: TemplateValues): string {
+export function substitute(set: TemplateSet, name: string, values: TemplateValues, onUnresolved: UnresolvedListener): string {
   const text = set[name];
   if (text === undefined) {
     const names = Object.keys(set);
@@ -16,7 +19,7 @@ export function substitute(set: TemplateSet, name: string, values: TemplateValue
   // One pass: a value that itself holds "@@NAME@@" is never expanded again.
   return text.replace(placeholder, (_match, key: string) => {
     if (Object.hasOwn(values, key)) return values[key]!;
-    console.warn(`[BuildManager] Unresolved token @@${key}@@ in "${name}"`);
+    onUnresolved(key, name);
     return '';
   });
 }
@@ -25,8 +28,14 @@ export function substitute(set: TemplateSet, name: string, values: TemplateValue
  * Fills a template and, given a minifier, minifies it as its output table says: scripts and
  * modules with that minifier (left as they are when it fails), style sheets with the CSS minifier.
  */
-export async function fillTemplate(set: TemplateSet, name: string, values: TemplateValues, minifier: ScriptMinifier | null): Promise<string> {
-  const text = substitute(set, name, values);
+export async function fillTemplate(
+  set: TemplateSet,
+  name: string,
+  values: TemplateValues,
+  minifier: ScriptMinifier | null,
+  onUnresolved: UnresolvedListener,
+): Promise<string> {
+  const text = substitute(set, name, values, onUnresolved);
   if (!minifier) return text;
   const kind = outputOf(name)?.minifyAs ?? (name.endsWith('.js') ? 'script' : name.endsWith('.css') ? 'style' : 'none');
   if (kind === 'style') return minifyCss(text);

@@ -40,7 +40,7 @@ describe('the hub on the desktop', () => {
     const request = await createProject('Harbour', blank, 'browser', false);
     expect(request?.backend.kind).toBe('desktop');
     expect(request?.backend.hasProject()).toBe(true);
-    expect(settingsOf('Harbour')).toMatchObject({ name: 'Harbour', 'build.includeOstrelSplashScreen': true });
+    expect(settingsOf('Harbour')).toMatchObject({ name: 'Harbour', 'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }] });
 
     bridge.folderAnswers.push(scope);
     const taken = await createProject('Harbour', blank, 'browser', false).catch((error: unknown) => error);
