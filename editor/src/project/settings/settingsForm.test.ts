@@ -30,7 +30,9 @@ describe('saving the settings form', () => {
   it('names the limits in the problem, for the message next to the field', () => {
     const decision = settingsToSave(settingsFormDefaults(), form({ 'display.height': 100 }));
     expect(decision).toEqual({
-      problems: [{ key: 'display.height', tab: 'display', messageKey: 'projectSettings.display.heightRange', values: { min: 240, max: 2160 } }],
+      problems: [
+        { key: 'display.height', tab: 'display', messageKey: 'projectSettings.display.heightRange', values: { min: 240, max: 2160 } },
+      ],
     });
   });
 });
