@@ -31,6 +31,39 @@ export const resolutionPresets = [
 export const customResolution = 'custom';
 export const resolutionLimits = { width: [320, 3840], height: [240, 2160] } as const;
 
+/** A value the window cannot save, with the tab that shows it and the message for beside the field. */
+export interface SettingProblem {
+  key: string;
+  tab: string;
+  messageKey: string;
+  values: Record<string, unknown>;
+}
+
+// A custom stage size outside these bounds would be saved and then break every scene laid out on it.
+const limitedSettings = [
+  { key: 'display.width', tab: 'display', messageKey: 'projectSettings.display.widthRange', limits: resolutionLimits.width },
+  { key: 'display.height', tab: 'display', messageKey: 'projectSettings.display.heightRange', limits: resolutionLimits.height },
+] as const;
+
+/** Every value of the form that may not be saved as it stands. */
+export function settingsProblems(edited: Record<string, unknown>): SettingProblem[] {
+  return limitedSettings
+    .filter(({ key, limits: [min, max] }) => {
+      const value = edited[key];
+      return !(typeof value === 'number' && Number.isInteger(value) && value >= min && value <= max);
+    })
+    .map(({ key, tab, messageKey, limits: [min, max] }) => ({ key, tab, messageKey, values: { min, max } }));
+}
+
+/** What a save writes (only the changed keys), or why it is refused: then nothing is written. */
+export function settingsToSave(
+  loaded: Record<string, unknown>,
+  edited: Record<string, unknown>,
+): { values: Record<string, unknown> } | { problems: SettingProblem[] } {
+  const problems = settingsProblems(edited);
+  return problems.length ? { problems } : { values: changedSettings(loaded, edited) };
+}
+
 /** The preset whose size equals the stored one, else "custom". */
 export function presetFor(width: unknown, height: unknown): string {
   return resolutionPresets.find((p) => p.width === width && p.height === height)?.id ?? customResolution;

@@ -132,4 +132,40 @@ describe('project settings window', () => {
     expect(onDisk()['modules.3d']).toBe(true);
     expect(store.isEditorTypeModuleEnabled('scene3d')).toBe(true);
   });
+
+  it('refuses to save a custom width of 0, says why beside the field, and writes nothing', async () => {
+    const { wrapper } = await openWindow({ name: 'Game' });
+    const before = readFileSync(join(folder, 'project.json'), 'utf8');
+    await wrapper.get('[role="tab"][data-tab="display"]').trigger('click');
+    await wrapper.get('[data-key="resolution"]').setValue('custom');
+    const width = wrapper.get('[data-key="display.width"]');
+    await width.setValue('0');
+
+    const save = wrapper.get('[data-action="save"]');
+    expect(save.attributes('disabled')).toBeDefined();
+    expect(width.attributes('aria-invalid')).toBe('true');
+    expect(wrapper.get(`#${width.attributes('aria-describedby')}`).text()).toBe('Width must be a whole number from 320 to 3840.');
+    expect(wrapper.get('[data-action="show-problem"]').text()).toBe('Cannot save. Display: Width must be a whole number from 320 to 3840.');
+    // The shell saves every window before a preview: that save is refused too.
+    await (wrapper.vm as unknown as { save(): Promise<void> }).save();
+    await flushPromises();
+    expect(readFileSync(join(folder, 'project.json'), 'utf8')).toBe(before);
+
+    await width.setValue('1000');
+    expect(width.attributes('aria-invalid')).toBe('false');
+    await saveAndWait(wrapper);
+    expect(onDisk()['display.width']).toBe(1000);
+  });
+
+  it('shows its tooltips through the shell, never as native titles', async () => {
+    const { wrapper } = await openWindow({});
+    for (const tab of wrapper.findAll('[role="tab"]')) {
+      await tab.trigger('click');
+      expect(wrapper.findAll('[title]').map((element) => element.html())).toEqual([]);
+    }
+    const tooltips = wrapper.findAll('[aria-description]').map((element) => element.attributes('aria-description'));
+    expect(tooltips).toEqual(
+      expect.arrayContaining(['Resolution and scaling', 'Re-scans all project files and rebuilds the metadata index']),
+    );
+  });
 });

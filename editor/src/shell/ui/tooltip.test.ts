@@ -5,6 +5,9 @@ import { defineComponent, h, withDirectives } from 'vue';
 import { shownTooltip, tooltip, tooltipDelay } from './tooltip';
 
 const Host = defineComponent(() => () => withDirectives(h('button', 'b'), [[tooltip, 'Unsaved changes']]));
+const Labelled = defineComponent(
+  () => () => withDirectives(h('button', 'Display'), [[tooltip, 'Resolution and scaling', undefined, { description: true }]]),
+);
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
@@ -33,5 +36,13 @@ describe('tooltips', () => {
     await button.trigger(event);
     vi.advanceTimersByTime(tooltipDelay);
     expect(shownTooltip.value).toBeNull();
+  });
+
+  it.each([
+    ['names an element without a name of its own', Host, { 'aria-label': 'Unsaved changes' }],
+    ['describes an element that has a name', Labelled, { 'aria-label': undefined, 'aria-description': 'Resolution and scaling' }],
+  ])('%s', (_, component, attributes) => {
+    const button = mount(component).find('button');
+    for (const [name, value] of Object.entries(attributes)) expect(button.attributes(name)).toBe(value);
   });
 });

@@ -18,11 +18,19 @@ interface TooltipState {
   hide: () => void;
 }
 
+const describe = (element: HTMLElement, text: string) =>
+  text ? element.setAttribute('aria-description', text) : element.removeAttribute('aria-description');
+
 const states = new WeakMap<HTMLElement, TooltipState>();
 const showEvents = ['pointerenter', 'focusin'] as const;
 const hideEvents = ['pointerleave', 'focusout', 'pointerdown', 'click'] as const;
 
-/** `v-tooltip="text"`: any element may carry a tooltip; an empty value shows none. */
+/**
+ * `v-tooltip="text"`: any element may carry a tooltip; an empty value shows none. The text also
+ * names the element for assistive technology (icon buttons have no other name), unless written
+ * `v-tooltip.description="text"`: then the element keeps the name its own text gives it and the
+ * tooltip becomes its description (a tab, a labelled field).
+ */
 export const tooltip: Directive<HTMLElement, string | undefined | null> = {
   mounted(element, binding) {
     const state: TooltipState = {
@@ -42,11 +50,14 @@ export const tooltip: Directive<HTMLElement, string | undefined | null> = {
     states.set(element, state);
     for (const name of showEvents) element.addEventListener(name, state.show);
     for (const name of hideEvents) element.addEventListener(name, state.hide);
-    if (state.text) element.setAttribute('aria-label', element.getAttribute('aria-label') ?? state.text);
+    if (binding.modifiers.description) describe(element, state.text);
+    else if (state.text) element.setAttribute('aria-label', element.getAttribute('aria-label') ?? state.text);
   },
   updated(element, binding) {
     const state = states.get(element);
-    if (state) state.text = binding.value ?? '';
+    if (!state) return;
+    state.text = binding.value ?? '';
+    if (binding.modifiers.description) describe(element, state.text);
   },
   beforeUnmount(element) {
     const state = states.get(element);
