@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "preview_fixture.hpp"
@@ -130,6 +131,24 @@ TEST_F(PreviewLifecycle, EachStartReplacesTheLastAndStopEndsIt) {
   EXPECT_FALSE(accepts(second));
   stop_game_preview(state);
   EXPECT_EQ(state.server, nullptr);
+}
+
+TEST_F(PreviewLifecycle, AnswersMediaWithTheirTypes) {
+  // Media a game may ship beyond the common web formats, each under its own type rather than
+  // application/octet-stream; an upper-case extension counts the same.
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"images/photo.avif", "image/avif"},
+      {"images/Old.BMP", "image/bmp"},
+      {"video/intro.ogv", "video/ogg"},
+      {"favicon.ico", "image/x-icon"},
+  };
+  for (const auto& [path, type] : cases) folder.file("game/" + std::string{path}, "bytes");
+  const auto port = start(folder.root() / "game");
+  for (const auto& [path, type] : cases) {
+    const auto reply = get(port, "/" + std::string{path});
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << path;
+    EXPECT_NE(reply.find("Content-Type: " + std::string{type} + "\r\n"), std::string::npos) << path << "\n" << reply;
+  }
 }
 
 TEST_F(PreviewLifecycle, MissingFolderStillGetsAPortThatAnswers404) {

@@ -15,6 +15,8 @@ const SceneManager = (() => {
 	// rewrites it before the switch that has to unmount the scene actually shown.
 	let displayed = null;
 	let autoAdvanceTimer = null;
+	// Switches still fading or loading, that is, still on their way to replace the scene on screen.
+	let switchesUnderway = 0;
 	// Each overlay animation takes a number; an older one stops as soon as a newer one starts.
 	let overlayRun = 0;
 
@@ -105,15 +107,22 @@ const SceneManager = (() => {
 		const loaded = LoadScene(name).then(() => null, (error) => error);
 		const overlay = document.getElementById("fade-overlay");
 		const fading = fadeDuration > 0;
-		if (fading) {
-			overlay?.classList.add("visible");
-			await animateOverlay(overlay, 0, 1, fadeDuration);
-			if (fadeHold > 0) await seconds(fadeHold);
+		let failure;
+		switchesUnderway++;
+		try {
+			if (fading) {
+				overlay?.classList.add("visible");
+				await animateOverlay(overlay, 0, 1, fadeDuration);
+				if (fadeHold > 0) await seconds(fadeHold);
+			}
+			failure = await loaded;
+		} finally {
+			switchesUnderway--;
 		}
 
 		// A scene that cannot be loaded changes nothing: the current scene stays mounted, the store
 		// and the autosave stack keep their state, and the overlay goes away again.
-		const failure = (await loaded) ?? (registry.has(name) ? null : new Error(`Scene "${name}" is not registered`));
+		if (!failure && !registry.has(name)) failure = new Error(`Scene "${name}" is not registered`);
 		if (failure) {
 			logError(`Cannot switch to scene "${name}":`, failure);
 			if (fading) fadeOverlayIn(overlay, fadeDuration);
@@ -149,6 +158,9 @@ const SceneManager = (() => {
 		if (displayed?.root !== root) return;
 		scene.startAttachedScenes?.();
 
+		// A switch still underway is about to replace this scene, so an advance scheduled now would
+		// fire over the scene it brings; the switch that lands last schedules its own.
+		if (switchesUnderway > 0) return;
 		const delaySeconds = Object.hasOwn(autoAdvance, name) ? Number(autoAdvance[name]) : 0;
 		if (delaySeconds > 0) autoAdvanceTimer = setTimeout(ShowNextStartScene, delaySeconds * 1000);
 	}
@@ -171,9 +183,9 @@ const SceneManager = (() => {
 		const element = typeof target === "string" ? document.querySelector(target) : target;
 		if (!element) throw new Error(`AttachScene: no element matches selector "${target}"`);
 		if (attachments.has(name)) DetachScene(name);
-		await LoadScene(name);
+		const loadError = await LoadScene(name).then(() => undefined, (error) => error);
 		const scene = registry.get(name);
-		if (!scene) throw new Error(`AttachScene: scene "${name}" failed to register after load`);
+		if (!scene) throw new Error(`AttachScene: scene "${name}" failed to register after load`, { cause: loadError });
 		const root = scene.render();
 		element.appendChild(root);
 		attachments.set(name, { target: element, root });

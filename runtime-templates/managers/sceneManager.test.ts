@@ -229,6 +229,34 @@ describe('LoadScene', () => {
   });
 });
 
+describe('auto-advance', () => {
+  // "a" advances by itself after 4 s; what it advances to is the start scene.
+  beforeEach(() => {
+    rt = loadRuntime({
+      placeholders: { ASSET_MANIFEST: JSON.stringify(['a', 'b', 'start'].map(sceneEntry)), SPLASH_AUTO_ADVANCE: '{"a":4}' },
+    });
+    for (const key of ['a', 'b', 'start']) tracedScene(key);
+  });
+
+  it.each([
+    // b starts while a fades out, so a mounts first and b replaces it.
+    ['a switch overtaken by a later one', [1, 1], 500, [1, 1], 'b', 'b'],
+    // b is shown at once; a lands on top afterwards and its own auto-advance stands.
+    ['a switch that lands after a later one', [1, 1], 500, [0], 'a', 'start'],
+    ['a switch that starts before it fires', [0], 3000, [0], 'b', 'b'],
+  ])('after %s belongs to the scene left on screen', async (_, first, gap, second, landed, afterwards) => {
+    const shown = () => container().firstElementChild!.className;
+    const a = rt.SceneManager.SwitchScene('a', ...first);
+    await vi.advanceTimersByTimeAsync(gap);
+    const b = rt.SceneManager.SwitchScene('b', ...second);
+    await settle(3000);
+    await Promise.all([a, b]);
+    expect(shown()).toBe(`${landed}-container`);
+    await settle(60_000);
+    expect(shown()).toBe(`${afterwards}-container`);
+  });
+});
+
 describe('the boot sequence', () => {
   it('shows the splash scenes, auto-advances, then clears autosaves and shows the start scene', async () => {
     rt = loadRuntime({
@@ -295,5 +323,20 @@ describe('AttachScene', () => {
     expect(slot.children).toHaveLength(0);
     expect(container().firstElementChild!.className).toBe('a-container');
     await expect(rt.SceneManager.AttachScene('b', '#nowhere')).rejects.toThrow('AttachScene: no element matches selector "#nowhere"');
+  });
+
+  it.each([
+    ['a key that is no scene', 'nowhere', 'Unknown scene "nowhere"'],
+    ['a scene file that fails to load', 'lazy', 'Failed to load scene script'],
+  ])('of %s says the scene failed to register and mounts nothing', async (_, key, cause) => {
+    const slot = document.createElement('div');
+    document.getElementById('app')!.append(slot);
+    const attaching = rt.SceneManager.AttachScene(key, slot).catch((error: Error) => error);
+    await settle();
+    const error = await attaching;
+    expect(error).toBeInstanceOf(Error);
+    expect((error as Error).message).toBe(`AttachScene: scene "${key}" failed to register after load`);
+    expect(String((error as Error).cause)).toContain(cause);
+    expect(slot.children).toHaveLength(0);
   });
 });
