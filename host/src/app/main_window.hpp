@@ -57,6 +57,6 @@ class MainWindow {
 
 // The menu bar: application, edit, view, window and help; edit drives the web view, help opens
 // the reference pages.
-void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow& main);
+void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow& owner);
 
 }  // namespace ostrel::app

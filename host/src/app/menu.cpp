@@ -67,8 +67,8 @@ GMenu* reference_section() {
 
 }  // namespace
 
-void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow& main) {
-  WebKitWebView* view = main.view();
+void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow& owner) {
+  WebKitWebView* view = owner.view();
   static const GActionEntry app_actions[] = {
       {"quit",
        +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
@@ -168,15 +168,15 @@ void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow&
   g_action_map_add_action_entries(G_ACTION_MAP(window), window_actions, G_N_ELEMENTS(window_actions), window);
   static const GActionEntry main_actions[] = {
       {"reference",
-       +[](GSimpleAction*, GVariant* url, gpointer main) {
-         static_cast<MainWindow*>(main)->open_reference(g_variant_get_string(url, nullptr));
+       +[](GSimpleAction*, GVariant* url, gpointer owner) {
+         static_cast<MainWindow*>(owner)->open_reference(g_variant_get_string(url, nullptr));
        },
        "s",
        nullptr,
        nullptr,
        {}},
   };
-  g_action_map_add_action_entries(G_ACTION_MAP(window), main_actions, G_N_ELEMENTS(main_actions), &main);
+  g_action_map_add_action_entries(G_ACTION_MAP(window), main_actions, G_N_ELEMENTS(main_actions), &owner);
   // Window-level shortcuts that no page needs for itself.
   static const char* const fullscreen_keys[] = {"F11", nullptr};
   gtk_application_set_accels_for_action(app, "win.fullscreen", fullscreen_keys);
