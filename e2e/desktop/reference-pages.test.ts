@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -42,7 +43,10 @@ describe('the reference pages in the desktop host', () => {
       file,
       how,
     );
-    clickInWindow(findWindow('Project Ostrel'), 600, 400);
+    // There is no window manager under Xvfb: raise the editor over the reader windows by hand.
+    const editorWindow = findWindow('Project Ostrel');
+    execFileSync('xdotool', ['windowraise', editorWindow]);
+    clickInWindow(editorWindow, 600, 400);
   }
 
   // A link with a target (the hub) and window.open (the Help menu) reach the host differently.
@@ -53,13 +57,15 @@ describe('the reference pages in the desktop host', () => {
     ] as const;
     for (const { file, how, title } of cases) {
       await clickOpener(file, how);
-      await poll(
-        () => findWindows(title).length,
-        (n) => n === 1,
-      );
+      expect(
+        await poll(
+          () => findWindows(title).length,
+          (n) => n === 1,
+        ),
+      ).toBe(1);
       // A second request raises the open window instead of adding one.
       await clickOpener(file, how);
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await new Promise((resolve) => setTimeout(resolve, 1000));
       expect(findWindows(title)).toHaveLength(1);
     }
     expect(((await invoke('list_windows')) as string[]).sort()).toEqual(['main', ...cases.map((c) => c.label)].sort());
