@@ -78,4 +78,26 @@ describe('the reference pages in the desktop host', () => {
     for (const { label } of cases) await invoke('close_window', { label });
     expect(await invoke('list_windows')).toEqual(['main']);
   }, 60_000);
+
+  it('opens them from the native Help menu', async () => {
+    const editorWindow = findWindow('Project Ostrel');
+    // The menu bar's layout under Xvfb: "Help" at x 283, its items 35 px apart from y 45.
+    const items = [
+      { y: 45, title: 'Scene Scripting Reference', label: 'reference-scene' },
+      { y: 80, title: 'Story Markup Reference', label: 'reference-markup' },
+    ];
+    for (const { y, title, label } of items) {
+      execFileSync('xdotool', ['windowraise', editorWindow]);
+      clickInWindow(editorWindow, 283, 12);
+      await new Promise((resolve) => setTimeout(resolve, 700));
+      clickInWindow(editorWindow, 300, y);
+      expect(
+        await poll(
+          () => findWindows(title).length,
+          (n) => n === 1,
+        ),
+      ).toBe(1);
+      await invoke('close_window', { label });
+    }
+  }, 60_000);
 });
