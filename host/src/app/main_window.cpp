@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/identity.hpp"
+#include "app/reference_pages.hpp"
 #include "bridge/url_policy.hpp"
 #include "page_scripts.hpp"
 
@@ -141,7 +142,16 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
   // Closing the editor ends the program, even while a preview window is still open.
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(g_application_quit), app);
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_destroy), window);
-  install_menu(app, GTK_APPLICATION_WINDOW(window), view_);
+  install_menu(app, GTK_APPLICATION_WINDOW(window), *this);
+  // window.open() asks for a view here without a policy decision first; a link with a target
+  // goes through decide-policy. The editor never gets a second view of its own.
+  g_signal_connect(view_, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+                     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                     if (uri) static_cast<MainWindow*>(self)->open_reference(uri);
+                     return nullptr;
+                   }),
+                   this);
 
   if (options.automation) {
     g_signal_connect(web_context_, "automation-started",
@@ -161,6 +171,19 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
     webkit_web_view_load_uri(view_, kStartUrl);
   }
   gtk_window_present(window_);
+}
+
+bool MainWindow::open_reference(const char* url) {
+  const ReferencePage* page = reference_page(url);
+  if (!page) return false;
+  const std::string label(page->label);
+  if (GtkWindow* open = desktop_->window(label)) {
+    gtk_window_present(open);
+    return true;
+  }
+  // A view without the bridge, like the preview's: the pages need nothing from the host.
+  desktop_->create_window({label, url, std::string(page->title), 960, 760});
+  return true;
 }
 
 bool MainWindow::shows_app() const {
@@ -222,9 +245,14 @@ bool MainWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecis
       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || webkit_navigation_action_is_user_gesture(action);
   switch (bridge::classify_navigation(uri ? uri : "", user_initiated)) {
     case bridge::Navigation::allow:
-      // New windows of the editor itself are not a thing; everything else loads in place.
-      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) webkit_policy_decision_ignore(decision);
-      else webkit_policy_decision_use(decision);
+      // New windows of the editor itself are not a thing, except the reference pages' reader
+      // windows; everything else loads in place.
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        if (uri) open_reference(uri);
+      } else {
+        webkit_policy_decision_use(decision);
+      }
       return true;
     case bridge::Navigation::open_externally:
       webkit_policy_decision_ignore(decision);

@@ -35,6 +35,9 @@ class MainWindow {
 
   WebKitWebView* view() const { return view_; }
 
+  // Shows a reference page in its reader window; false when the URL is not one.
+  bool open_reference(const char* url);
+
  private:
   bool shows_app() const;
   void serve(WebKitURISchemeRequest* request);
@@ -52,7 +55,8 @@ class MainWindow {
   GtkWindow* window_ = nullptr;
 };
 
-// The menu bar: application, edit, view, window and help; edit drives the web view.
-void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebView* view);
+// The menu bar: application, edit, view, window and help; edit drives the web view, help opens
+// the reference pages.
+void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow& owner);
 
 }  // namespace ostrel::app

@@ -5,8 +5,12 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <string>
+
 #include "app/identity.hpp"
 #include "app/main_window.hpp"
+#include "app/reference_pages.hpp"
+#include "bridge/url_policy.hpp"
 
 namespace ostrel::app {
 
@@ -48,9 +52,23 @@ void zoom(gpointer view, double factor) {
   webkit_web_view_set_zoom_level(v, factor == 0 ? 1.0 : webkit_web_view_get_zoom_level(v) * factor);
 }
 
+// The help section: one item per reference page, each running "win.reference" with its URL.
+GMenu* reference_section() {
+  GMenu* menu = g_menu_new();
+  for (const auto& page : kReferencePages) {
+    const std::string url = std::string(bridge::kAppOrigin) + std::string(page.path);
+    GMenuItem* entry = g_menu_item_new(std::string(page.title).c_str(), nullptr);
+    g_menu_item_set_action_and_target_value(entry, "win.reference", g_variant_new_string(url.c_str()));
+    g_menu_append_item(menu, entry);
+    g_object_unref(entry);
+  }
+  return menu;
+}
+
 }  // namespace
 
-void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebView* view) {
+void install_menu(GtkApplication* app, GtkApplicationWindow* window, MainWindow& owner) {
+  WebKitWebView* view = owner.view();
   static const GActionEntry app_actions[] = {
       {"quit",
        +[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); },
@@ -148,6 +166,17 @@ void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebVi
        {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(window), window_actions, G_N_ELEMENTS(window_actions), window);
+  static const GActionEntry main_actions[] = {
+      {"reference",
+       +[](GSimpleAction*, GVariant* url, gpointer owner) {
+         static_cast<MainWindow*>(owner)->open_reference(g_variant_get_string(url, nullptr));
+       },
+       "s",
+       nullptr,
+       nullptr,
+       {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(window), main_actions, G_N_ELEMENTS(main_actions), &owner);
   // Window-level shortcuts that no page needs for itself.
   static const char* const fullscreen_keys[] = {"F11", nullptr};
   gtk_application_set_accels_for_action(app, "win.fullscreen", fullscreen_keys);
@@ -169,7 +198,7 @@ void install_menu(GtkApplication* app, GtkApplicationWindow* window, WebKitWebVi
                         {"_Actual Size", "win.zoom-reset", nullptr}}),
                section({{"_Full Screen", "win.fullscreen", "F11"}})});
   add_submenu(bar, "_Window", {section({{"_Minimise", "win.minimize", nullptr}, {"_Zoom", "win.maximize", nullptr}})});
-  add_submenu(bar, "_Help", {section({{"About Project Ostrel", "win.about", nullptr}})});
+  add_submenu(bar, "_Help", {reference_section(), section({{"About Project Ostrel", "win.about", nullptr}})});
   gtk_application_set_menubar(app, G_MENU_MODEL(bar));
   g_object_unref(bar);
   gtk_application_window_set_show_menubar(window, TRUE);

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { CommandRegistry } from '../commands/commands';
 import type { MenuItem } from '../menus/menuModel';
+import { helpCommands } from '../help/referencePages';
 import { mainMenuItems, projectEditorCommands, workspaceMenuItems, type ProjectEditorWorkspace } from './mainMenu';
 
 const t = (key: string) => key;
@@ -21,9 +22,10 @@ function setup(features = {}) {
     openWindow: vi.fn(),
   };
   const closeProject = vi.fn();
+  const openReference = vi.fn();
   const commands = new CommandRegistry();
-  commands.register(projectEditorCommands(workspace, closeProject, features));
-  return { workspace, closeProject, commands };
+  commands.register([...projectEditorCommands(workspace, closeProject, features), ...helpCommands(openReference)]);
+  return { workspace, closeProject, openReference, commands };
 }
 
 describe('the project editor menus', () => {
@@ -50,12 +52,22 @@ describe('the project editor menus', () => {
       ['menu.projectSettings', null, false, null, null],
       ['menu.preferences', null, false, null, null],
       ['menu.build', null, false, null, null],
+      [
+        'menu.help',
+        null,
+        false,
+        null,
+        [
+          ['menu.sceneReference', null, false, null, null],
+          ['menu.markupReference', null, false, null, null],
+        ],
+      ],
       ['menu.closeProject', null, false, null, null],
     ]);
   });
 
   it('names the panels by what choosing them does in the workspace menu, and runs the commands', () => {
-    const { commands, workspace, closeProject } = setup();
+    const { commands, workspace, closeProject, openReference } = setup();
     const items = workspaceMenuItems(commands, t);
     expect(items.map((item) => item.label)).toEqual([
       'menu.hideFileBrowser',
@@ -67,8 +79,10 @@ describe('the project editor menus', () => {
     items[1]!.action!();
     items[3]!.action!();
     mainMenuItems(commands, t).at(-1)!.action!();
+    mainMenuItems(commands, t).at(-2)!.children![1]!.action!();
     expect(workspace.togglePanel).toHaveBeenCalledWith('animationWindow');
     expect(workspace.openWindow).toHaveBeenCalledWith('fontManager');
     expect(closeProject).toHaveBeenCalledOnce();
+    expect(openReference).toHaveBeenCalledWith('revealer-reference.html');
   });
 });

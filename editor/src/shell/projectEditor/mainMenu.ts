@@ -2,6 +2,7 @@ import { Palette, Type, Variable } from 'lucide-vue-next';
 import type { Command, CommandRegistry } from '../commands/commands';
 import type { MenuItem } from '../menus/menuModel';
 import type { ToolWindowId } from '../windows/windowList';
+import { referencePages } from '../help/referencePages';
 import type { BottomPanel } from './panels';
 
 /** What the project editor's commands act on: the workspace store, or a stand-in in tests. */
@@ -108,6 +109,7 @@ export function mainMenuItems(commands: CommandRegistry, t: Translate): MenuItem
     item(toolCommandId('projectSettings'), { dividerBefore: true }),
     item(toolCommandId('preferences')),
     item(toolCommandId('buildManager')),
+    { label: t('menu.help'), dividerBefore: true, children: referencePages.map(({ id }) => item(id)) },
     item('project.close', { dividerBefore: true, danger: true }),
   ];
 }
