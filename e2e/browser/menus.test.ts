@@ -10,7 +10,9 @@ const projectName = 'Harbour Preview';
 
 function fixtureFiles(): Record<string, string> {
   const walk = (dir: string): string[] =>
-    readdirSync(dir, { withFileTypes: true }).flatMap((entry) => (entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)]));
+    readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
+      entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)],
+    );
   return Object.fromEntries(walk(fixture).map((file) => [relative(fixture, file), readFileSync(file, 'utf8')]));
 }
 
