@@ -103,14 +103,19 @@ describe('the main menu and the title bar', () => {
     await page.setViewportSize({ width: 1280, height: 800 });
   });
 
-  it('sizes the menus to their labels, so French labels show whole', async () => {
+  // The language select is found by its key, so the Preferences window is reached whatever the language.
+  it.each([
+    ['fr', 'Aide'],
+    ['ja', 'ヘルプ'],
+  ])('sizes the menus to their labels, so the %s labels show whole', async (language, help) => {
+    if (!(await page.locator('select[data-key="language"]').count())) {
+      await mainMenu().click();
+      await page.getByRole('menuitem', { name: 'Preferences' }).click();
+      await page.getByRole('dialog', { name: 'Preferences' }).getByRole('tab', { name: 'Language' }).click();
+    }
+    await page.locator('select[data-key="language"]').selectOption(language);
     await mainMenu().click();
-    await page.getByRole('menuitem', { name: 'Preferences' }).click();
-    const preferences = page.getByRole('dialog', { name: 'Preferences' });
-    await preferences.getByRole('tab', { name: 'Language' }).click();
-    await preferences.locator('select[data-key="language"]').selectOption('fr');
-    await page.getByRole('button', { name: 'Menu principal' }).click();
-    await page.locator('.menu__item', { hasText: 'Aide' }).hover();
+    await page.locator('.menu__item', { hasText: help }).hover();
     await submenu().waitFor();
     const cut = await page.$$eval('.menu__label', (labels) =>
       labels.filter((label) => label.scrollWidth > label.clientWidth).map((label) => label.textContent),
@@ -121,7 +126,7 @@ describe('the main menu and the title bar', () => {
       expect(box.x).toBeGreaterThanOrEqual(0);
       expect(box.x + box.width).toBeLessThanOrEqual(1280);
     }
-    await page.screenshot({ path: `${screenshotDir}/menu-french.png` });
+    await page.screenshot({ path: `${screenshotDir}/menu-${language}.png` });
     await page.keyboard.press('Escape');
     expect(errors).toEqual([]);
   });
