@@ -20,6 +20,7 @@ export interface MenuOptions {
   searchable?: boolean;
 }
 
+/** The narrowest a menu gets; wider labels widen it, up to the style's maximum. */
 export const menuWidth = 180;
 const itemHeight = 34;
 const menuPadding = 16;
@@ -75,4 +76,21 @@ export function submenuPosition(
   const height = menuHeight(itemCount, false);
   const y = Math.max(submenuMargin, Math.min(itemRect.top, page.height - height - submenuMargin));
   return { x, y, side };
+}
+
+/**
+ * Moves a rendered menu, now that its real size is known, so that it stays on the page. A
+ * submenu that would run off the right edge opens on the left of the item that opened it.
+ */
+export function fitMenu(
+  menu: { x: number; y: number; width: number; height: number },
+  page: { width: number; height: number },
+  opener?: { left: number },
+): { x: number; y: number } {
+  let x = menu.x;
+  if (x + menu.width > page.width) x = opener ? opener.left - menu.width : page.width - menu.width;
+  return {
+    x: Math.max(0, Math.min(x, page.width - menu.width)),
+    y: Math.max(0, Math.min(menu.y, page.height - menu.height)),
+  };
 }

@@ -4,7 +4,7 @@ import { mount } from '@vue/test-utils';
 import { nextTick } from 'vue';
 import ContextMenuHost from './ContextMenuHost.vue';
 import { closeContextMenu, openContextMenu, openMenu } from './contextMenu';
-import { filterItems, menuPosition, submenuPosition, type MenuItem } from './menuModel';
+import { filterItems, fitMenu, menuPosition, submenuPosition, type MenuItem } from './menuModel';
 import { i18n } from '../i18n';
 import { tooltip } from '../ui/tooltip';
 
@@ -34,6 +34,15 @@ describe('menu geometry', () => {
     ['moved up to fit with a margin', { left: 100, right: 280, top: 560 }, 4, { x: 280, y: 600 - (34 * 4 + 16) - 8, side: 'right' }],
   ] as const)('opens a submenu %s', (_name, rect, count, expected) => {
     expect(submenuPosition(rect, count, page)).toEqual(expected);
+  });
+
+  it.each([
+    ['as wide as its labels where it fits', { x: 100, y: 50 }, undefined, { x: 100, y: 50 }],
+    ['back from the right edge by its real width', { x: 800, y: 50 }, undefined, { x: 700, y: 50 }],
+    ['a submenu on the left of its opener', { x: 800, y: 50 }, { left: 600 }, { x: 300, y: 50 }],
+    ['up from the bottom by its real height', { x: 100, y: 500 }, undefined, { x: 100, y: 400 }],
+  ] as const)('fits a rendered menu %s', (_name, point, opener, expected) => {
+    expect(fitMenu({ ...point, width: 300, height: 200 }, page, opener)).toEqual(expected);
   });
 
   it('filters by label and by submenu labels, ignoring case', () => {

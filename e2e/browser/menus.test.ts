@@ -1,0 +1,133 @@
+import { readdirSync, readFileSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { screenshotDir } from '../support/browser';
+import { useBuiltEditorInChromium } from '../support/session';
+
+const fixture = 'e2e/fixtures/preview';
+const projectName = 'Harbour Preview';
+
+function fixtureFiles(): Record<string, string> {
+  const walk = (dir: string): string[] =>
+    readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
+      entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)],
+    );
+  return Object.fromEntries(walk(fixture).map((file) => [relative(fixture, file), readFileSync(file, 'utf8')]));
+}
+
+// The main menu and the title bar of the built editor, worked with a real pointer in Chromium.
+describe('the main menu and the title bar', () => {
+  const session = useBuiltEditorInChromium();
+  let page: Page;
+  const errors: string[] = [];
+  const mainMenu = () => page.locator('.title-bar__mark');
+  const submenu = () => page.locator('.menu--submenu');
+  const center = async (locator: Locator) => {
+    const box = (await locator.boundingBox())!;
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
+
+  beforeAll(async () => {
+    page = await session.context.newPage();
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(session.url);
+    await page.getByRole('tab', { name: 'My Projects' }).waitFor();
+    await page.evaluate(
+      async ({ folder, files }) => {
+        const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects', { create: true });
+        const root = await projects.getDirectoryHandle(folder, { create: true });
+        for (const [path, text] of Object.entries(files)) {
+          const parts = path.split('/');
+          let dir = root;
+          for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+          const writable = await (await dir.getFileHandle(parts.at(-1)!, { create: true })).createWritable();
+          await writable.write(text);
+          await writable.close();
+        }
+      },
+      { folder: projectName, files: fixtureFiles() },
+    );
+    await page.reload();
+    await page.locator(`[data-project="${projectName}"]`).getByRole('button', { name: projectName }).click();
+    await mainMenu().waitFor();
+  });
+
+  // From the parent's middle to a submenu item, in small steps as a hand moves: straight across,
+  // and diagonally down over the parent's next item.
+  it.each([
+    ['Import', 'Ostrel Pack'],
+    ['Import', 'RenPy Script'],
+    ['Help', 'Story Markup Reference'],
+  ])('keeps the %s submenu open while the pointer moves into it to "%s"', async (parent, target) => {
+    await mainMenu().click();
+    const opener = page.locator('.menu:not(.menu--submenu) .menu__item', { hasText: parent });
+    await opener.hover();
+    const item = submenu().locator('.menu__item', { hasText: target });
+    await item.waitFor();
+    const from = await center(opener);
+    const to = await center(item);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.move(to.x, to.y, { steps: 12 });
+    // Longer than any grace period: the submenu must still be there.
+    await page.waitForTimeout(400);
+    expect(await item.isVisible()).toBe(true);
+    if (parent === 'Import') {
+      // Its items are not available yet; the tooltip that says so can be read.
+      await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('Not available yet');
+      await page.keyboard.press('Escape');
+      return;
+    }
+    const tab = page.context().waitForEvent('page');
+    await item.click();
+    const opened = await tab;
+    expect(new URL(opened.url()).pathname).toBe('/revealer-reference.html');
+    await opened.close();
+    expect(await page.locator('.menu').count()).toBe(0);
+  });
+
+  it('keeps Play in the title bar at 800 px, and it starts a preview', async () => {
+    await page.setViewportSize({ width: 800, height: 600 });
+    const play = page.getByRole('button', { name: 'Play in editor' });
+    await expect.poll(() => play.isVisible()).toBe(true);
+    await page.locator('.title-bar').screenshot({ path: `${screenshotDir}/title-bar-narrow.png` });
+    const popup = page.waitForEvent('popup');
+    await play.click();
+    const game = await popup;
+    await expect.poll(() => game.locator('[data-started="yes"]').textContent(), { timeout: 30_000 }).toBe('Harbour at dawn');
+    await game.close();
+    // The managers left the title bar; the main menu still has them.
+    await mainMenu().click();
+    await page.getByRole('menuitem', { name: 'Styles Manager' }).waitFor();
+    await page.keyboard.press('Escape');
+    await page.setViewportSize({ width: 1280, height: 800 });
+  });
+
+  // The language select is found by its key, so the Preferences window is reached whatever the language.
+  it.each([
+    ['fr', 'Aide'],
+    ['ja', 'ヘルプ'],
+  ])('sizes the menus to their labels, so the %s labels show whole', async (language, help) => {
+    if (!(await page.locator('select[data-key="language"]').count())) {
+      await mainMenu().click();
+      await page.getByRole('menuitem', { name: 'Preferences' }).click();
+      await page.getByRole('dialog', { name: 'Preferences' }).getByRole('tab', { name: 'Language' }).click();
+    }
+    await page.locator('select[data-key="language"]').selectOption(language);
+    await mainMenu().click();
+    await page.locator('.menu__item', { hasText: help }).hover();
+    await submenu().waitFor();
+    const cut = await page.$$eval('.menu__label', (labels) =>
+      labels.filter((label) => label.scrollWidth > label.clientWidth).map((label) => label.textContent),
+    );
+    expect(cut).toEqual([]);
+    // Each menu stays on the page.
+    for (const box of await page.locator('.menu').evaluateAll((menus) => menus.map((menu) => menu.getBoundingClientRect().toJSON()))) {
+      expect(box.x).toBeGreaterThanOrEqual(0);
+      expect(box.x + box.width).toBeLessThanOrEqual(1280);
+    }
+    await page.screenshot({ path: `${screenshotDir}/menu-${language}.png` });
+    await page.keyboard.press('Escape');
+    expect(errors).toEqual([]);
+  });
+});
