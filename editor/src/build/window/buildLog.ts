@@ -13,6 +13,15 @@ export function logMark(level: BuildLogLevel): string {
   return marks[level] ?? ' ';
 }
 
+/**
+ * The message as the window shows it: the sign before a path ("+", "→") is joined to the path by
+ * a non-breaking space, so a long path that wraps never leaves its sign alone on the line above.
+ * The copied log keeps plain spaces.
+ */
+export function logDisplayMessage(message: string): string {
+  return message.replace(/([+→]) (?=\S)/g, '$1\u00a0');
+}
+
 const twoDigits = (value: number) => String(value).padStart(2, '0');
 
 /** The record's time of day as HH:MM:SS in local time. */
