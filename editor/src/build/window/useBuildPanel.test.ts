@@ -31,13 +31,13 @@ describe('build log lines', () => {
 });
 
 describe('build log lines in the window', () => {
+  // Shown with "·" for a non-breaking space and "|" for a break opportunity after a "/".
   it.each([
-    ['  + assets/images/a very long folder/Logo.png', '  +\u00a0assets/images/a very long folder/Logo.png'],
-    ['main_menu.oxsc → assets/scenes/main_menu.js', 'main_menu.oxsc →\u00a0assets/scenes/main_menu.js'],
-    ['index.html template → index.html', 'index.html template →\u00a0index.html'],
+    ['  + assets/a long folder/Logo.png', '··+·assets/|a long folder/|Logo.png'],
+    ['main_menu.oxsc → assets/scenes/main_menu.js', 'main_menu.oxsc →·assets/|scenes/|main_menu.js'],
     ['Build complete - 12.5 KB', 'Build complete - 12.5 KB'],
   ])('keeps the sign with its path in %j', (message, shown) => {
-    expect(logDisplayMessage(message)).toBe(shown);
+    expect(logDisplayMessage(message).replace(/\u00a0/g, '·').replace(/\u200b/g, '|')).toBe(shown);
   });
 });
 
