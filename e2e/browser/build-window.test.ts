@@ -67,8 +67,18 @@ describe('the build window in Chromium', () => {
     );
     expect(shown).toEqual([
       ['html-basic', false, 'HTML Web hostable', 'Standalone web build - index.html + assets folder, ready to host anywhere'],
-      ['standalone-mac', true, 'Mac App - not available: this edition does not include the Mac player', 'this edition does not include the Mac player'],
-      ['standalone-windows', true, 'Windows App - not available: this edition does not include the Windows player', 'this edition does not include the Windows player'],
+      [
+        'standalone-mac',
+        true,
+        'Mac App - not available: this edition does not include the Mac player',
+        'this edition does not include the Mac player',
+      ],
+      [
+        'standalone-windows',
+        true,
+        'Windows App - not available: this edition does not include the Windows player',
+        'this edition does not include the Windows player',
+      ],
     ]);
   });
 
@@ -149,7 +159,10 @@ describe('the build window in Chromium', () => {
   it('wraps a long path in the log with its "+" on the same line', async () => {
     const folder = 'a folder whose name is long enough to wrap in the log';
     await page.evaluate(async (folder) => {
-      type ProjectStore = { createFolder(folder: string[]): Promise<void>; createFile(folder: string[], name: string, content: unknown): Promise<void> };
+      type ProjectStore = {
+        createFolder(folder: string[]): Promise<void>;
+        createFile(folder: string[], name: string, content: unknown): Promise<void>;
+      };
       type Pinia = { _s: Map<string, ProjectStore> };
       const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $pinia: Pinia } } } })
         .__vue_app__;
