@@ -60,6 +60,28 @@ describe('the build window in Chromium', () => {
     await build.getByRole('button', { name: 'Prod' }).click();
   });
 
+  it('offers the Mac and Windows apps disabled, each saying why', async () => {
+    const options = build.getByLabel('Build Target').locator('option');
+    const shown = await options.evaluateAll((list) =>
+      (list as HTMLOptionElement[]).map((option) => [option.value, option.disabled, option.textContent!.trim(), option.title]),
+    );
+    expect(shown).toEqual([
+      ['html-basic', false, 'HTML Web hostable', 'Standalone web build - index.html + assets folder, ready to host anywhere'],
+      [
+        'standalone-mac',
+        true,
+        'Mac App - not available: this edition does not include the Mac player',
+        'this edition does not include the Mac player',
+      ],
+      [
+        'standalone-windows',
+        true,
+        'Windows App - not available: this edition does not include the Windows player',
+        'this edition does not include the Windows player',
+      ],
+    ]);
+  });
+
   it('shows "Error" and the message when there is no start scene, with the log that led there', async () => {
     await build.getByRole('button', { name: 'Build Project' }).click();
     const alert = build.getByRole('alert');
@@ -131,6 +153,42 @@ describe('the build window in Chromium', () => {
     expect(lines.at(-1)).toMatch(/^\[\d\d:\d\d:\d\d\] ✓ Build complete - \d+\.\d KB$/);
     expect(lines.length).toBe(await build.locator('.build-log-line').count());
     await build.getByRole('button', { name: 'Copy log' }).waitFor({ timeout: 4000 });
+    expect(errors).toEqual([]);
+  });
+
+  it('wraps a long path in the log with its "+" on the same line', async () => {
+    const folder = 'a folder whose name is long enough to wrap in the log';
+    await page.evaluate(async (folder) => {
+      type ProjectStore = {
+        createFolder(folder: string[]): Promise<void>;
+        createFile(folder: string[], name: string, content: unknown): Promise<void>;
+      };
+      type Pinia = { _s: Map<string, ProjectStore> };
+      const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $pinia: Pinia } } } })
+        .__vue_app__;
+      const project = app.config.globalProperties.$pinia._s.get('project')!;
+      await project.createFolder(['assets', folder]);
+      await project.createFile(['assets', folder], 'harbour lines.json', { lines: [] });
+    }, folder);
+    await build.getByRole('button', { name: 'Build Project' }).click();
+    await build.getByText('Done', { exact: true }).waitFor();
+    const line = build.locator('.build-log-line__message', { hasText: `assets/${folder.replace(/ /g, '_')}/` });
+    await line.scrollIntoViewIfNeeded();
+    // Where the "+" and the first letter of its path are drawn: on one line, the line wrapping later.
+    const tops = await line.evaluate((message) => {
+      const text = message.firstChild!;
+      const at = (index: number) => {
+        const range = document.createRange();
+        range.setStart(text, index);
+        range.setEnd(text, index + 1);
+        return Math.round(range.getBoundingClientRect().top);
+      };
+      const sign = text.textContent!.indexOf('+');
+      return { sign: at(sign), path: at(sign + 2), end: at(text.textContent!.length - 1) };
+    });
+    expect(tops.path).toBe(tops.sign);
+    expect(tops.end).toBeGreaterThan(tops.sign);
+    await page.screenshot({ path: `${screenshotDir}/build-window-long-path.png` });
     expect(errors).toEqual([]);
   });
 });

@@ -8,6 +8,11 @@ export interface BuildTarget {
   os: 'unknown' | 'macos' | 'windows';
   label: string;
   description: string;
+  /**
+   * False when this edition does not carry the player program the target packages: the build
+   * window offers it disabled with the reason, and a build for it ends with "binary not found".
+   */
+  available: boolean;
 }
 
 export const buildTargets: readonly BuildTarget[] = [
@@ -16,13 +21,15 @@ export const buildTargets: readonly BuildTarget[] = [
     os: 'unknown',
     label: 'HTML Web hostable',
     description: 'Standalone web build - index.html + assets folder, ready to host anywhere',
+    available: true,
   },
-  { id: 'standalone-mac', os: 'macos', label: 'Mac App', description: 'Self-contained Mac app' },
+  { id: 'standalone-mac', os: 'macos', label: 'Mac App', description: 'Self-contained Mac app', available: false },
   {
     id: 'standalone-windows',
     os: 'windows',
     label: 'Windows App',
     description: 'Self-contained Windows app - double-click to play',
+    available: false,
   },
 ];
 

@@ -206,6 +206,11 @@ describe('build modes', () => {
 describe('failures and warnings', () => {
   const without = (files: Files, path: string) => Object.fromEntries(Object.entries(files).filter(([p]) => p !== path));
   const withFile = (files: Files, path: string, content: string) => ({ ...files, [path]: content });
+  const unflagged = (files: Files, path: string) => {
+    const registryData = JSON.parse(files['file-metas.json'] as string) as { assets: Record<string, { path: string; copyToBuild: boolean }> };
+    for (const record of Object.values(registryData.assets)) if (record.path === path) record.copyToBuild = false;
+    return withFile(files, 'file-metas.json', text(registryData));
+  };
 
   it.each([
     ['no registry', without(fixtureProject(), 'file-metas.json'), 'file-metas.json not found in project root'],
@@ -220,6 +225,20 @@ describe('failures and warnings', () => {
   });
 
   it.each([
+    ['no start scene', fixtureProject({ 'build.startScene': '' })],
+    ['unknown start scene', fixtureProject({ 'build.startScene': 'Finale' })],
+    ['a start scene that is not flagged for the build', unflagged(fixtureProject(), 'assets/scenes/Main Menu.oxsc')],
+  ])('%s fails before any file is collected, copied or compiled', async (_name, files) => {
+    const run = await build(files);
+    expect(run.result.ok).toBe(false);
+    const steps = messages(run.logs, 'step');
+    expect(steps).not.toContain('── Collecting assets ──');
+    expect(steps).not.toContain('── Copying assets ──');
+    expect(messages(run.logs).some((m) => m.includes('→') || m.includes(' + '))).toBe(false);
+    expect(run.progress.at(-1)).toBeLessThan(25);
+  });
+
+  it.each([
     ['a scene that is not JSON', 'assets/scenes/Intro.oxsc', '{ not json', /^intro\.oxsc - build failed: /],
     ['a character that is not JSON', 'assets/characters/Hero.oxch', '[', /^hero\.oxch - build failed: /],
   ])('%s stops the build at its own error line', async (_name, path, content, line) => {
@@ -230,12 +249,12 @@ describe('failures and warnings', () => {
   });
 
   it('standalone targets assemble the game under "game/" and end without a player shell', async () => {
-    for (const [targetId, platform, binary] of [
-      ['standalone-mac', 'Mac', '/runtime-shells/mac/OstrelPlayer'],
-      ['standalone-windows', 'Windows', '/runtime-shells/windows/OstrelPlayer.exe'],
+    for (const [targetId, platform] of [
+      ['standalone-mac', 'Mac'],
+      ['standalone-windows', 'Windows'],
     ] as const) {
       const run = await build(fixtureProject(), { targetId });
-      const error = `Standalone ${platform} shell binary not found at ${binary} - build it first (see game-shell/README.md)`;
+      const error = `Standalone ${platform} shell binary not found - this edition does not carry the ${platform} player, so it cannot package ${platform} apps`;
       expect(run.result).toEqual({ ok: false, error });
       expect(run.logs.slice(-2).map((r) => [r.level, r.message])).toEqual([['step', `── Packaging standalone ${platform} shell ──`], ['error', error]]);
     }

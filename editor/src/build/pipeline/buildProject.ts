@@ -7,7 +7,7 @@ import type { AssetEntry } from '../../project/registry/registry';
 import { readEnabledModules } from '../../project/settings/modules';
 import { readSetting, settingDefault } from '../../project/settings/settingsSchema';
 import type { TextStyle } from '../../scene/compiler/sceneBuilder';
-import { assetManifest, kindOf, type EntryKind } from '../game/buildEntries';
+import { assetManifest, kindOf, projectEntry, type EntryKind } from '../game/buildEntries';
 import { bootPlan, splashEntriesOf, startSceneKey } from '../game/bootScenes';
 import { buildMeta } from '../game/buildMeta';
 import type { Modules } from '../game/placeholders';
@@ -15,6 +15,7 @@ import { fontFaceRules, textStyleRules } from '../game/styleSheet';
 import { templateSetFor } from '../templates/templateSet';
 import { BuildStop, GameArchive, isCompressedMedia, isObject, messageOf, type Log } from './buildContext';
 import { builtinSplashEntries, collectProjectFiles } from './collectAssets';
+import { sceneKeyOfEntry } from './compileScenes';
 import { copyAssets } from './copyAssets';
 import { editorResources } from './editorResources';
 import { registryRecords } from './registryRecords';
@@ -38,6 +39,21 @@ const readByBuild = new Set<EntryKind>(['scene', 'character', 'sceneScript']);
 function copiedAsIs(record: AssetEntry, previewMode: boolean): boolean {
   const name = record.extension ? `${record.name}.${record.extension}` : record.name;
   return !readByBuild.has(kindOf(name)) && (previewMode || isCompressedMedia(name));
+}
+
+const startSceneMissing = (key: string) => `Start scene "${key}" not found among compiled scenes.`;
+
+/** The start scene's key, when it is set and names a scene the build will compile; throws otherwise. */
+function checkedStartScene(startName: unknown, flagged: readonly AssetEntry[]): string {
+  if (typeof startName !== 'string' || !startName.trim()) {
+    throw new Error('No start scene configured - set one in Project Settings (Build tab) and save before building.');
+  }
+  const sceneKeys = new Set(
+    flagged.map((record) => projectEntry(record, new Uint8Array())).filter((entry) => entry.kind === 'scene').map(sceneKeyOfEntry),
+  );
+  const startKey = startSceneKey(startName, sceneKeys);
+  if (!sceneKeys.has(startKey)) throw new Error(startSceneMissing(startKey));
+  return startKey;
 }
 
 /** Builds with the tools of where it runs (the page's or the command line's). */
@@ -107,6 +123,10 @@ export async function assembleGame(
   const minify = !devMode && readSetting(read, 'build.minify', 'build');
   log('info', devMode ? 'Mode: dev' : minify ? 'Mode: prod (minify)' : 'Mode: prod');
 
+  const flagged = records.filter((record) => record.copyToBuild === true);
+  // Checked before anything is read or compiled, so a build without a start scene fails at once.
+  const startKey = checkedStartScene(request.startSceneOverride || read<unknown>('build.startScene', settingDefault('build.startScene', 'build')), flagged);
+
   const enabled = readEnabledModules(read);
   const modules: Modules = { narrative: enabled.narrative === true, '3d': enabled['3d'] === true, spine: enabled.spine === true };
   const variablesData = await readJson(source, 'variables.json');
@@ -119,7 +139,6 @@ export async function assembleGame(
   progress(25);
 
   log('step', '── Collecting assets ──');
-  const flagged = records.filter((record) => record.copyToBuild === true);
   log('info', `${flagged.length} file(s) flagged for build`);
   const entries = await collectProjectFiles(source, flagged, log, (record) => copiedAsIs(record, request.previewMode === true));
   progress(40);
@@ -136,12 +155,8 @@ export async function assembleGame(
   log('step', '── Copying assets ──');
   const { compiledKeys, characters } = await copyAssets(entries, archive, { modules, styles, minifier, cache: tools.compileCache ?? null, parses: tools.parsesAsScript }, log);
 
-  const startName = request.startSceneOverride || read<unknown>('build.startScene', settingDefault('build.startScene', 'build'));
-  if (typeof startName !== 'string' || !startName.trim()) {
-    throw new Error('No start scene configured - set one in Project Settings (Build tab) and save before building.');
-  }
-  const startKey = startSceneKey(startName, new Set(compiledKeys));
-  if (!compiledKeys.includes(startKey)) throw new Error(`Start scene "${startKey}" not found among compiled scenes.`);
+  // A flagged scene that could not be read or compiled is gone by now.
+  if (!compiledKeys.includes(startKey)) throw new Error(startSceneMissing(startKey));
   const includeSplash = request.includeSplashScreens ?? !devMode;
   const boot = bootPlan(includeSplash ? splashList : [], startKey, compiledKeys);
   for (const key of boot.dropped) log('warn', `Splash scene "${key}" has no matching compiled scene - dropping it from the boot stack`);

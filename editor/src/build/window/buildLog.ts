@@ -13,6 +13,18 @@ export function logMark(level: BuildLogLevel): string {
   return marks[level] ?? ' ';
 }
 
+/**
+ * The message as the window shows it. A long line wraps after a "/" of its path, and never between
+ * the indent, the sign before a path ("+", "→") and the path's start: non-breaking spaces join
+ * them and a zero-width space follows each "/". The copied log keeps the plain text.
+ */
+export function logDisplayMessage(message: string): string {
+  return message
+    .replace(/^ +/, (indent) => '\u00a0'.repeat(indent.length))
+    .replace(/([+→]) (?=\S)/g, '$1\u00a0')
+    .replace(/\/(?=\S)/g, '/\u200b');
+}
+
 const twoDigits = (value: number) => String(value).padStart(2, '0');
 
 /** The record's time of day as HH:MM:SS in local time. */

@@ -1,9 +1,10 @@
 import { effectScope, reactive } from 'vue';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { BuildLogRecord, BuildRequest, BuildResult, BuildSource } from '../buildTypes';
-import { logLine, logText } from './buildLog';
+import { logDisplayMessage, logLine, logText } from './buildLog';
 import english from '../../shell/locales/en.json';
 import { buildTargets } from '../buildTypes';
+import { standaloneShells } from '../pipeline/standaloneShell';
 import { initialTarget, targetTextKey, useBuildPanel, type BuildPanelProject } from './useBuildPanel';
 
 const at = (h: number, m: number, s: number) => new Date(2026, 11, 15, h, m, s).getTime();
@@ -29,19 +30,41 @@ describe('build log lines', () => {
   });
 });
 
+describe('build log lines in the window', () => {
+  // Shown with "·" for a non-breaking space and "|" for a break opportunity after a "/".
+  it.each([
+    ['  + assets/a long folder/Logo.png', '··+·assets/|a long folder/|Logo.png'],
+    ['main_menu.oxsc → assets/scenes/main_menu.js', 'main_menu.oxsc →·assets/|scenes/|main_menu.js'],
+    ['Build complete - 12.5 KB', 'Build complete - 12.5 KB'],
+  ])('keeps the sign with its path in %j', (message, shown) => {
+    expect(logDisplayMessage(message).replace(/\u00a0/g, '·').replace(/\u200b/g, '|')).toBe(shown);
+  });
+});
+
 describe('build targets in the window', () => {
-  it('shows every target under the English label and description it is defined with', () => {
+  it('shows every target under the English label and description it is defined with, and why it is unavailable', () => {
     for (const target of buildTargets) {
       const texts = targetTextKey(target.id)
         .split('.')
         .reduce<unknown>((table, key) => (table as Record<string, unknown> | undefined)?.[key], english);
-      expect(texts).toEqual({ label: target.label, description: target.description });
+      expect(texts).toEqual({
+        label: target.label,
+        description: target.description,
+        ...(target.available ? {} : { unavailable: expect.stringMatching(/\S/) }),
+      });
     }
   });
 
+  it('offers as available exactly the targets whose build can finish', () => {
+    const available = Object.fromEntries(buildTargets.map((target) => [target.id, target.available]));
+    expect(available).toEqual({ 'html-basic': true, 'standalone-mac': false, 'standalone-windows': false });
+    // A target whose player program is not carried must not be offered.
+    for (const id of Object.keys(standaloneShells)) expect(available[id]).toBe(false);
+  });
 
   it.each([
-    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_4) AppleWebKit/605.1.15', 'standalone-mac'],
+    // A Mac is not offered the Mac App, which this edition cannot package.
+    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_4) AppleWebKit/605.1.15', 'html-basic'],
     ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120', 'html-basic'],
     // No target is chosen by a Windows agent: only "Mac" is recognised.
     ['Mozilla/5.0 (Windows NT 10.0; Win64; x64)', 'html-basic'],

@@ -32,10 +32,11 @@ export type BuildPanelError = { key: string } | { message: string };
 /** How long the copy button shows its confirmation. */
 export const copiedFor = 2000;
 
-/** The first target made for this machine's system, else the web build. */
+/** The first available target made for this machine's system, else the web build. */
 export function initialTarget(userAgent: string): BuildTargetId {
   const os = userAgent.includes('Mac') ? 'macos' : 'unknown';
-  return (buildTargets.find((target) => target.os === os) ?? buildTargets[0]!).id;
+  const available = buildTargets.filter((target) => target.available);
+  return (available.find((target) => target.os === os) ?? available[0]!).id;
 }
 
 /** Where a target's label and description live in the interface texts ("html-basic" → "buildWindow.targets.htmlBasic"). */
