@@ -91,7 +91,7 @@ describe('browser storage in Chromium', () => {
     await page.reload();
     await page.getByRole('tab', { name: 'My Projects' }).click();
     await page.locator('[data-project="First Light"] .card__open').click();
-    const alert = page.getByRole('alertdialog', { name: 'Could Not Open Project' });
+    const alert = page.getByRole('dialog', { name: 'Could Not Open Project' });
     await alert.getByText(english.hub.errors.settingsMissing).waitFor();
     await alert.getByRole('button', { name: 'OK' }).click();
     expect(await page.getByRole('button', { name: 'Main menu' }).count()).toBe(0);
