@@ -4,6 +4,8 @@ import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { useProjectStore } from './projectStore';
+import { RegistryReadError } from './registry/registryFiles';
+import { ProjectSettingsError } from './settings/projectSettings';
 import { DesktopBackend } from './storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from './storage/testing/folderBridge';
 
@@ -19,6 +21,17 @@ beforeEach(() => {
 afterEach(() => rmSync(scope, { recursive: true, force: true }));
 
 const version = readFileSync('VERSION', 'utf8').trim();
+/** Every file below a folder with its bytes, and every folder, by relative path. */
+function tree(root: string, prefix = ''): Record<string, string> {
+  const found: Record<string, string> = {};
+  for (const entry of readdirSync(join(root, prefix), { withFileTypes: true })) {
+    const path = prefix ? `${prefix}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) Object.assign(found, { [`${path}/`]: '' }, tree(root, path));
+    else found[path] = readFileSync(join(root, path), 'utf8');
+  }
+  return found;
+}
+
 const settingsOnDisk = () => JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'));
 
 async function open(settings?: object | string) {
@@ -52,10 +65,36 @@ describe('project store settings', () => {
     expect(readFileSync(join(folder, 'project.json'), 'utf8')).toContain('\n  "name": "Bare"');
   });
 
-  it('names a project without settings after its folder and creates the file on the first save', async () => {
-    const store = await open();
+  it('names a project whose settings hold no name after its folder', async () => {
+    const store = await open({});
     expect(store.projectName).toBe('My Game');
     expect(settingsOnDisk()).toEqual({ 'build.splashScreens': [], 'project.ostrelVersion': version });
+  });
+
+  // A project that lost its files must not open as a blank one whose next save writes over them.
+  it.each([
+    ['missing', () => writeFileSync(join(folder, 'assets', 'a.png'), 'x'), 'hub.errors.settingsMissing'],
+    ['not JSON', () => writeFileSync(join(folder, 'project.json'), '{ "name": "half'), 'hub.errors.settingsNotJson'],
+    ['an array', () => writeFileSync(join(folder, 'project.json'), '[]'), 'hub.errors.settingsNotObject'],
+    ['unreadable', () => mkdirSync(join(folder, 'project.json')), 'hub.errors.settingsUnreadable'],
+  ])('refuses to open when project.json is %s, says why in the interface texts and writes nothing', async (_what, arrange, key) => {
+    mkdirSync(join(folder, 'assets'));
+    arrange();
+    const before = tree(folder);
+    const failure = await open().catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ProjectSettingsError);
+    expect((failure as ProjectSettingsError).text.key).toBe(key);
+    expect(tree(folder)).toEqual(before);
+    expect(useProjectStore().isProjectLoaded).toBe(false);
+  });
+
+  it('refuses to open when file-metas.json cannot be read, and writes nothing', async () => {
+    writeFileSync(join(folder, 'project.json'), '{"name":"Kept"}');
+    mkdirSync(join(folder, 'file-metas.json'));
+    const before = tree(folder);
+    const failure = await open().catch((error: unknown) => error);
+    expect((failure as RegistryReadError).text.key).toBe('hub.errors.registryUnreadable');
+    expect(tree(folder)).toEqual(before);
   });
 
   it.each([

@@ -1,5 +1,6 @@
 import { defineStore } from 'pinia';
 import { markRaw, shallowRef } from 'vue';
+import { KeyedError, type LocaleText } from './keyedError';
 import type { ProjectPath } from './paths';
 import { documentFontLoader, type FontLoader } from './registry/fonts';
 import { RegistryFiles, type EntryRef } from './registry/registryFiles';
@@ -60,7 +61,8 @@ export const useProjectStore = defineStore('project', () => {
   const fileListRevision = shallowRef(0);
   const enabledModules = shallowRef<EnabledModules>({});
   const isProjectLoaded = shallowRef(false);
-  const openError = shallowRef('');
+  /** Why the last project could not be reopened at start-up: a text of the tables, or the system's message. */
+  const openError = shallowRef<LocaleText | string>('');
 
   function requireFiles(): RegistryFiles {
     if (!files.value) throw new Error('No project open');
@@ -143,7 +145,7 @@ export const useProjectStore = defineStore('project', () => {
         await openProject(candidate);
         return true;
       } catch (error) {
-        openError.value = (error as Error).message;
+        openError.value = error instanceof KeyedError ? error.text : (error as Error).message;
         console.error('restoreLastProject:', error);
         return false;
       }
@@ -236,7 +238,8 @@ export const useProjectStore = defineStore('project', () => {
     /** Writes a whole document through the project's per-path queue. */
     writeDocument: (path: ProjectPath, content: unknown) => requireFiles().writeDocument(path, content),
     updateMeta: (entry: AssetEntry) => requireFiles().updateMeta(entry),
-    rebuildFileMetas: () => requireFiles().rebuild(),
+    /** Rebuilds the registry from the files; `confirmEmpty` is asked before an empty one is written. */
+    rebuildFileMetas: (confirmEmpty?: () => Promise<boolean>) => requireFiles().rebuild(confirmEmpty),
     /** Without content, documents of a kind with a skeleton start from it (sized to the project's stage). */
     createFile: (folder: ProjectPath, name: string, content?: unknown) =>
       requireFiles().createFile(

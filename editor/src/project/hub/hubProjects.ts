@@ -2,6 +2,7 @@ import { KeyedError } from '../keyedError';
 import { parsePath } from '../paths';
 import type { BackendCapabilities, BackendKind, ProjectCatalogue, ProjectListItem, StorageBackend } from '../storage/backend';
 import { createBackend, defaultBackend } from '../storage/detect';
+import { storagePersisted } from '../storage/browserBackend';
 import { buildDownload, saveBlob } from '../storage/download';
 import { deviceBackendAvailable, deviceFolderPickerAvailable, isDesktop, isEmbeddedInItch } from '../storage/environment';
 import { readProjectArchive } from '../storage/newProject';
@@ -122,6 +123,12 @@ export async function projectIconUrl(project: HubProject): Promise<string | null
     return null;
   }
 }
+
+/**
+ * Whether the browser keeps its storage (asked for with the first browser project), for the
+ * storage hint; null where it cannot say, as on the desktop.
+ */
+export const browserStorageKept = (): Promise<boolean | null> => (isDesktop() ? Promise.resolve(null) : storagePersisted());
 
 /** The bytes of a template's archive, carried beside the interface. */
 export async function fetchTemplate(id: string): Promise<ArrayBuffer> {

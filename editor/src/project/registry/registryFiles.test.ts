@@ -208,6 +208,22 @@ describe('loading the registry', () => {
     expect(onDisk().version).toBe(1);
   });
 
+  it.each([
+    ['no files, refused', {}, false, true, false],
+    ['no files, confirmed', {}, true, true, true],
+    ['files present', { 'assets/images/a.png': 'x' }, false, false, true],
+  ])('rebuilding from %s: asks only when no file is found, writes only when not refused', async (_what, tree, answer, asked, written) => {
+    await given({ 'assets/images/old.png': 'x' });
+    await backend.deleteEntry(['assets', 'images', 'old.png'], false);
+    for (const [path, text] of Object.entries(tree)) await backend.writeText(path.split('/'), text);
+    const before = onDisk();
+    let questions = 0;
+    const rebuilt = await files.rebuild(async () => (questions++, answer));
+    expect([questions > 0, rebuilt]).toEqual([asked, written]);
+    if (written) expect(Object.values(onDisk().assets).map((e) => (e as { path: string }).path)).toEqual(Object.keys(tree));
+    else expect(onDisk()).toEqual(before);
+  });
+
   it('stops on a registry it cannot read and leaves the file untouched', async () => {
     await backend.createFolder(['file-metas.json']);
     await expect(files.load()).rejects.toThrow(RegistryReadError);

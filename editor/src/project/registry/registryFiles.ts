@@ -1,3 +1,4 @@
+import { KeyedError } from '../keyedError';
 import { checkName, checkPath, joinPath, parsePath, splitName, type ProjectPath } from '../paths';
 import { serialise, type DirectoryEntry, type ProjectFiles } from '../storage/backend';
 import { WriteQueue } from '../writeQueue';
@@ -16,7 +17,7 @@ export interface SkippedMove {
   reason: string;
 }
 
-export class RegistryReadError extends Error {
+export class RegistryReadError extends KeyedError {
   override name = 'RegistryReadError';
 }
 
@@ -53,7 +54,11 @@ export class RegistryFiles {
     try {
       text = await this.backend.readTextIfExists([registryFileName]);
     } catch (error) {
-      throw new RegistryReadError(`"${registryFileName}" could not be read: ${(error as Error).message}`);
+      const detail = (error as Error).message;
+      throw new RegistryReadError(
+        { key: 'hub.errors.registryUnreadable', values: { detail } },
+        `"${registryFileName}" could not be read: ${detail}`,
+      );
     }
     let parsed: unknown;
     try {
@@ -85,10 +90,15 @@ export class RegistryFiles {
   /**
    * Recreates the registry from the files below "assets". Every entry gets a new id; what the
    * files themselves say is kept: a scene's sub-scene flag, a character's key and variants.
+   * When no file is found and `confirmEmpty` is given, it decides whether the empty registry is
+   * written (files lost from storage must not also cost the entries that still name them);
+   * returns false when it was refused and nothing was written.
    */
-  async rebuild(): Promise<void> {
+  async rebuild(confirmEmpty?: () => Promise<boolean>): Promise<boolean> {
+    const found = await this.walk(['assets']);
+    if (found.length === 0 && confirmEmpty && !(await confirmEmpty())) return false;
     const registry = new AssetRegistry();
-    for (const path of await this.walk(['assets'])) {
+    for (const path of found) {
       const entry = registry.register(path);
       if (entry) Object.assign(entry.props, await this.propsFromDocument(entry));
     }
@@ -96,6 +106,7 @@ export class RegistryFiles {
     await this.save();
     await this.loadFonts();
     this.changed();
+    return true;
   }
 
   /** Fills missing font families (saving when any was missing) and adds every project font to the page. */

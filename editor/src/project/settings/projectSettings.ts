@@ -1,4 +1,5 @@
 import { ostrelVersion } from '../../version';
+import { KeyedError, type LocaleText } from '../keyedError';
 import type { ProjectFiles } from '../storage/backend';
 import type { WriteQueue } from '../writeQueue';
 
@@ -6,8 +7,11 @@ export const settingsFileName = 'project.json';
 export type SettingsObject = Record<string, unknown>;
 
 /** The project cannot be opened because its settings could not be read; the file is left as it is. */
-export class ProjectSettingsError extends Error {
+export class ProjectSettingsError extends KeyedError {
   override name = 'ProjectSettingsError';
+  constructor(text: LocaleText, message: string) {
+    super(text, message);
+  }
 }
 
 /**
@@ -22,28 +26,37 @@ export class ProjectSettings {
     private readonly queue: WriteQueue,
   ) {}
 
-  /** Reads the file; a missing file is an empty object. Anything else that goes wrong stops the open. */
+  /**
+   * Reads the file. Every project is created with one, so a missing file is refused like an
+   * unreadable one: opening it anyway would show a blank project whose first save writes over
+   * whatever the file held.
+   */
   async load(): Promise<void> {
     let text: string | null;
     try {
       text = await this.backend.readTextIfExists([settingsFileName]);
     } catch (error) {
-      throw new ProjectSettingsError(`"${settingsFileName}" could not be read: ${(error as Error).message}`);
+      const detail = (error as Error).message;
+      throw new ProjectSettingsError(
+        { key: 'hub.errors.settingsUnreadable', values: { detail } },
+        `"${settingsFileName}" could not be read: ${detail}`,
+      );
     }
     if (text === null) {
-      this.cache = {};
-      return;
+      throw new ProjectSettingsError({ key: 'hub.errors.settingsMissing' }, `The project has no "${settingsFileName}".`);
     }
     let parsed: unknown;
     try {
       parsed = JSON.parse(text);
     } catch (error) {
+      const detail = (error as Error).message;
       throw new ProjectSettingsError(
-        `"${settingsFileName}" is not valid JSON (${(error as Error).message}). ` + 'Fix or restore the file, then open the project again.',
+        { key: 'hub.errors.settingsNotJson', values: { detail } },
+        `"${settingsFileName}" is not valid JSON (${detail}).`,
       );
     }
     if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) {
-      throw new ProjectSettingsError(`"${settingsFileName}" must hold one JSON object.`);
+      throw new ProjectSettingsError({ key: 'hub.errors.settingsNotObject' }, `"${settingsFileName}" must hold one JSON object.`);
     }
     this.cache = parsed as SettingsObject;
   }

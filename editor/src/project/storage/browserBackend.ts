@@ -83,15 +83,24 @@ export class BrowserBackend extends HandleBackend {
   }
 
   async createProject(name: string): Promise<boolean> {
+    const first = await this.isEmpty();
     this.root = await this.newProjectFolder(name);
     await writeNewProjectFiles(this, name);
+    if (first) await requestPersistentStorage();
     return true;
   }
 
   async createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean> {
     const files = await readProjectArchive(archive);
+    const first = await this.isEmpty();
     this.root = await this.newProjectFolder(name);
     await writeProjectArchive(this, files, name);
+    if (first) await requestPersistentStorage();
+    return true;
+  }
+
+  private async isEmpty(): Promise<boolean> {
+    for await (const [, handle] of (await this.projects()).entries()) if (handle.kind === 'directory') return false;
     return true;
   }
 
@@ -115,16 +124,37 @@ export class BrowserBackend extends HandleBackend {
   }
 }
 
-/** Sets `name` in a project's "project.json", keeping every other key; false when it cannot be read or written. */
+/**
+ * Asks the browser to keep this origin's storage out of its automatic clean-up. Asked once, with
+ * the first project: Firefox answers with a prompt, and a refusal is final until the user
+ * changes it in the browser. Null where the browser has no such request.
+ */
+export async function requestPersistentStorage(): Promise<boolean | null> {
+  if (typeof navigator === 'undefined' || typeof navigator.storage?.persist !== 'function') return null;
+  try {
+    return await navigator.storage.persist();
+  } catch (error) {
+    console.warn('persistent storage:', error);
+    return null;
+  }
+}
+
+/** Whether the browser has agreed to keep this origin's storage; null where it cannot say. */
+export async function storagePersisted(): Promise<boolean | null> {
+  if (typeof navigator === 'undefined' || typeof navigator.storage?.persisted !== 'function') return null;
+  return navigator.storage.persisted().catch(() => null);
+}
+
+/**
+ * Sets `name` in a project's "project.json", keeping every other key; false when it cannot be
+ * read or written. A missing file is not made afresh: a file holding only the name would let the
+ * project open as a blank one.
+ */
 export async function renameInSettings(folder: FileSystemDirectoryHandle, newName: string): Promise<boolean> {
   try {
-    let settings: Record<string, unknown> = {};
-    try {
-      settings = JSON.parse(await (await (await folder.getFileHandle('project.json')).getFile()).text());
-    } catch (error) {
-      if ((error as DOMException).name !== 'NotFoundError') throw error;
-    }
-    settings.name = newName;
+    const settings = JSON.parse(await (await (await folder.getFileHandle('project.json')).getFile()).text()) as unknown;
+    if (!settings || typeof settings !== 'object' || Array.isArray(settings)) throw new Error('"project.json" must hold one JSON object.');
+    (settings as Record<string, unknown>).name = newName;
     await writeInto(await folder.getFileHandle('project.json', { create: true }), JSON.stringify(settings, null, 2));
     return true;
   } catch (error) {

@@ -12,6 +12,7 @@ import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import ProjectSettingsWindow from './ProjectSettingsWindow.vue';
 import { presetFor } from '../../project/settings/settingsForm';
+import { currentDialog, settleDialog } from '../dialogs/dialogService';
 
 let scope: string;
 let folder: string;
@@ -35,7 +36,7 @@ async function saveAndWait(wrapper: ReturnType<typeof mount>) {
   await flushPromises();
 }
 
-const onDisk = () => JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'));
+const onDisk = (file = 'project.json') => JSON.parse(readFileSync(join(folder, file), 'utf8'));
 
 async function openWindow(settings: object, files: Record<string, object> = {}) {
   writeFileSync(join(folder, 'project.json'), JSON.stringify(settings));
@@ -83,6 +84,42 @@ describe('project settings window', () => {
     expect(store.projectName).toBe('Renamed Game');
     expect(save.attributes('disabled')).toBeDefined();
   });
+
+  it('keeps every key it does not show, whatever its shape, when it saves a change', async () => {
+    const settings = {
+      name: 'Game',
+      id: 'c0ffee',
+      'project.usesAI': 'no',
+      'itch.username': 'someone',
+      'custom.table': { nested: [1, { deep: true }] },
+      'custom.list': ['a', null, 3],
+      'custom.flag': false,
+      'build.splashScreens': [{ builtin: 'ostrel', autoAdvanceSeconds: 4 }],
+    };
+    const { wrapper } = await openWindow(settings);
+    await wrapper.get('input[type="text"]').setValue('Renamed Game');
+    await saveAndWait(wrapper);
+    expect(onDisk()).toEqual({ ...settings, name: 'Renamed Game', 'project.ostrelVersion': expect.any(String) });
+  });
+
+  it.each([
+    ['refused', null, false],
+    ['confirmed', 'confirm', true],
+  ])(
+    'asks before rebuilding the file index of a project without files, and writes it only when confirmed (%s)',
+    async (_what, action, written) => {
+      useEditorStore().projectSettingsTab = 'debug';
+      const index = { version: 1, assets: { 'b6c1f7d4-0000-4000-8000-000000000000': { path: 'assets/images/lost.png', type: 'image' } } };
+      const { wrapper } = await openWindow({ name: 'Game' }, { 'file-metas.json': index });
+      await wrapper.get('.settings-button').trigger('click');
+      await vi.waitFor(() => expect(currentDialog.value?.request.title).toBe('Rebuild from an empty project?'));
+      settleDialog({ action, input: '' });
+      await vi.waitFor(() => expect(wrapper.get('.settings-button').attributes('disabled')).toBeUndefined());
+      await flushPromises();
+      expect(onDisk('file-metas.json').assets).toEqual(written ? {} : index.assets);
+      expect(wrapper.find('[role="status"]').exists()).toBe(written);
+    },
+  );
 
   it('asks before discarding unsaved changes', async () => {
     const { wrapper } = await openWindow({});

@@ -1,4 +1,4 @@
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
@@ -78,6 +78,7 @@ describe('windows and panels', () => {
     setActivePinia(createPinia());
     scope = mkdtempSync(join(tmpdir(), 'ostrel-workspace-'));
     mkdirSync(join(scope, 'Game'));
+    writeFileSync(join(scope, 'Game', 'project.json'), '{}');
   });
   afterEach(() => rmSync(scope, { recursive: true, force: true }));
 
