@@ -98,7 +98,7 @@ const scenarios: Record<string, Scenario> = {
     ],
     text: 'Hello worldNext oneEnd',
   },
-  'a key on a focused button, or held down, is not the story\'s': {
+  "a key on a focused button, or held down, is not the story's": {
     nodes: { start: 'ab[AwaitClick]c' },
     steps: [100, { key: 'Space', on: 'button' }, { key: 'Enter', repeat: true }, 100],
     events: ['NodeStart @0', 'SectionStart @0', 'SectionEnd @20', 'WaitingForClick @20'],
@@ -312,9 +312,10 @@ describe('the Revealer', () => {
       else if ('reveal' in step) page.revealer.RevealNode(step.reveal);
       else if ('key' in step) {
         const target = step.on === 'button' ? page.container.appendChild(document.createElement('button')) : document.body;
-        target.dispatchEvent(new KeyboardEvent('keydown', { code: step.key, repeat: step.repeat ?? false, bubbles: true, cancelable: true }));
-      }
-      else page.text.querySelectorAll('.style-link')[step.link]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+        target.dispatchEvent(
+          new KeyboardEvent('keydown', { code: step.key, repeat: step.repeat ?? false, bubbles: true, cancelable: true }),
+        );
+      } else page.text.querySelectorAll('.style-link')[step.link]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
       await vi.advanceTimersByTimeAsync(0);
     }
     expect(page.events).toEqual(scenario.events);
