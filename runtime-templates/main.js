@@ -31,8 +31,6 @@ function resizeGame() {
 window.addEventListener("resize", resizeGame);
 window.addEventListener("load", resizeGame);
 
-@@SCENE_REGISTRY@@
-
 AudioManager.LoadSettings();
 
 {

@@ -15,7 +15,6 @@ afterEach(() => {
 function boot(beforeMain?: () => void) {
   rt = loadRuntime({
     boot: true,
-    placeholders: { SCENE_REGISTRY: 'SceneManager.Register("start", scenes["start"])' },
     beforeMain(early) {
       rt = early as Runtime;
       beforeMain?.();

@@ -9,7 +9,7 @@
 //   control.skip(); control.pause(); control.resume(); control.stop(); await control.promise;
 //
 // Clicks on the text's container skip the typing, continue after a click action, or follow a
-// <link node_id> in the text. Needs the runtime core: createEmitter, Assets, Store, log, logWarning,
+// <link node_id> in the text; Space and Enter do the same as a click off a link. Needs the runtime core: createEmitter, Assets, Store, log, logWarning,
 // logError, SceneManager and AudioManager.
 
 const Revealer = (() => {
@@ -399,15 +399,34 @@ const Revealer = (() => {
     return startChapter(loaded, requestedAs);
   }
 
+  // What a click on the text does when it is not on a link: continue past a click wait, or skip
+  // the typing. Says whether it did anything.
+  function advance() {
+    if (pendingClickResolve) releaseClick();
+    else if (!paused && activeSkip) activeSkip();
+    else return false;
+    return true;
+  }
+
   function onClick(event) {
     const link = event.target && event.target.closest ? event.target.closest('.style-link') : null;
-    if (link) {
-      Revealer.RevealNode(link.dataset.args);
-    } else if (pendingClickResolve) {
-      releaseClick();
-    } else if (!paused && activeSkip) {
-      activeSkip();
-    }
+    if (link) Revealer.RevealNode(link.dataset.args);
+    else advance();
+  }
+
+  // Space and Enter are the keyboard's click, so players without a pointer can read on. A key
+  // meant for a focused control (a choice, a slider) or held down is left alone.
+  const ADVANCE_KEYS = new Set(['Space', 'Enter', 'NumpadEnter']);
+  const CONTROLS = 'button, a[href], input, select, textarea, [contenteditable], [role="button"]';
+  let keysBound = false;
+
+  function onKeyDown(event) {
+    if (!ADVANCE_KEYS.has(event.code) || event.repeat || event.defaultPrevented) return;
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.target && event.target.closest && event.target.closest(CONTROLS)) return;
+    if (!clickBinding || !clickBinding.isConnected) return;
+    // Space would also scroll the page.
+    if (advance()) event.preventDefault();
   }
 
   return {
@@ -418,6 +437,8 @@ const Revealer = (() => {
       if (clickBinding) clickBinding.removeEventListener('click', onClick);
       clickBinding = options.container || element.parentElement;
       if (clickBinding) clickBinding.addEventListener('click', onClick);
+      if (!keysBound) document.addEventListener('keydown', onKeyDown);
+      keysBound = true;
     },
 
     Register(eventName, handler) {

@@ -15,8 +15,10 @@ const template = 'templates/basic_template';
 describe('the Basic Template, built and played in Chromium', () => {
   const game = useTemplateGame(template);
   let page: Page;
+  const logged: string[] = [];
   beforeAll(() => {
     page = game.page;
+    page.on('console', (message) => logged.push(message.text()));
   });
 
   const scene = () => page.evaluate(() => SceneManager.GetCurrentScene());
@@ -133,6 +135,29 @@ describe('the Basic Template, built and played in Chromium', () => {
     expect(await scene()).toBe('main_menu');
     // The square's night air plays in the game only.
     expect(await page.evaluate(() => (window as any).ambience)).toEqual(['play night_air', 'stop']);
+    expect(game.problems).toEqual([]);
+  });
+
+  it('lets a keyboard player read on with Space and Enter, and registers each scene once', async () => {
+    await page.focus('.scene-start_button');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'game');
+    await game.overlayIdle();
+    const hint = page.locator('.scene-continue_hint');
+    // Space first finishes the typing, then each key moves past a click wait.
+    await page.keyboard.press('Space');
+    for (const key of ['Space', 'Enter']) {
+      await hint.waitFor({ state: 'visible' });
+      await page.keyboard.press(key);
+      await hint.waitFor({ state: 'hidden' });
+    }
+    await expect.poll(() => page.locator('.choice').count()).toBe(2);
+
+    const registrations = logged
+      .filter((line) => line.includes('Scene registered:'))
+      .map((line) => line.split('Scene registered:')[1]!.trim());
+    expect(registrations.length).toBeGreaterThan(0);
+    expect(registrations).toEqual([...new Set(registrations)]);
     expect(game.problems).toEqual([]);
   });
 });

@@ -265,8 +265,6 @@ describe('the boot sequence', () => {
         SPLASH_SCENES_STACK: '["a","b"]',
         SPLASH_AUTO_ADVANCE: '{"a":4}',
         FIRST_SCENE: '"start"',
-        SCENE_REGISTRY:
-          'SceneManager.Register("a", scenes["a"])\nSceneManager.Register("b", scenes["b"])\nSceneManager.Register("start", scenes["start"])',
       },
       beforeMain(early) {
         rt = early as Runtime;

@@ -48,7 +48,6 @@ export const defaultPlaceholders: Record<string, string> = {
   DISPLAY_HEIGHT: '720',
   APP_VERSION: '1.2.3',
   OSTREL_VERSION: '0.8.7',
-  SCENE_REGISTRY: '',
 };
 
 /** A stand-in for the browser's audio context: enough for the boot script and the buses. */

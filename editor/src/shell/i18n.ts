@@ -12,6 +12,17 @@ import tr from './locales/tr.json';
 
 export const messages = { en, fr, de, es, ja, zh, ga, mi, tr };
 
+// CLDR's order of plural categories; a counted text lists its forms in this order, keeping only
+// those its language uses ("one | other" in English, a single form in Japanese).
+const categoryOrder: Intl.LDMLPluralRule[] = ['zero', 'one', 'two', 'few', 'many', 'other'];
+
+/** Chooses a text's form by the language's plural rules instead of vue-i18n's English-only default. */
+function pluralRule(locale: string) {
+  const rules = new Intl.PluralRules(locale);
+  const categories = categoryOrder.filter((category) => rules.resolvedOptions().pluralCategories.includes(category));
+  return (choice: number, choicesLength: number) => Math.min(categories.indexOf(rules.select(choice)), choicesLength - 1);
+}
+
 /** English is the reference language and the fallback for every other one. */
 export function createShellI18n(locale: string = 'en') {
   return createI18n({
@@ -19,6 +30,7 @@ export function createShellI18n(locale: string = 'en') {
     locale: locale in messages ? locale : 'en',
     fallbackLocale: 'en',
     messages,
+    pluralRules: Object.fromEntries(Object.keys(messages).map((code) => [code, pluralRule(code)])),
     missingWarn: false,
     fallbackWarn: false,
   });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { importMap, moduleScriptTags, sceneList, sceneRegistry } from './placeholders';
+import { importMap, moduleScriptTags, sceneList } from './placeholders';
 
 describe('page placeholders', () => {
   it.each([
@@ -19,8 +19,7 @@ describe('page placeholders', () => {
     expect(Object.values(moduleScriptTags({ narrative: false, '3d': false, spine: false }))).toEqual(['', '', '']);
   });
 
-  it('names scenes by keys that need no identifier rules, in the page and in the script', () => {
+  it('names scenes in the page by keys that need no identifier rules', () => {
     expect(sceneList(['2nd_act', 'a"b#c'])).toBe('<script src="assets/scenes/2nd_act.js"></script>\n<script src="assets/scenes/a%22b%23c.js"></script>');
-    expect(sceneRegistry(['2nd_act', 'level-2'])).toBe('SceneManager.Register("2nd_act", scenes["2nd_act"])\nSceneManager.Register("level-2", scenes["level-2"])');
   });
 });

@@ -46,11 +46,3 @@ export function moduleScriptTags(modules: Modules): Record<'REVEALER_SCRIPT_TAG'
 export function sceneList(eager: readonly string[]): string {
   return eager.map((key) => classicScript(sceneScriptUrl(key))).join('\n');
 }
-
-/**
- * One registration per eager scene. Keys are written as strings and looked up with brackets, so
- * scenes such as "2nd_act" or "level-2" register like any other.
- */
-export function sceneRegistry(eager: readonly string[]): string {
-  return eager.map((key) => `SceneManager.Register(${jsString(key)}, scenes[${jsString(key)}])`).join('\n');
-}

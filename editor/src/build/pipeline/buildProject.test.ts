@@ -448,17 +448,16 @@ describe('values that would break the page or its scripts', () => {
     const run = await build(files);
     expect(run.result.ok).toBe(true);
 
-    // Run the compiled scenes and the page's registration lines the way the page does.
-    const registered = new Map<string, unknown>();
+    // Run the compiled scenes and the page's boot lines the way the page does: each scene registers once.
+    const registered: [string, unknown][] = [];
     const window = { scenes: {} as Record<string, unknown> };
-    const SceneManager = { Register: (key: string, value: unknown) => registered.set(key, value) };
+    const SceneManager = { Register: (key: string, value: unknown) => registered.push([key, value]) };
     const main = run.files['main.js']!;
     const registrations = main.slice(0, main.indexOf('AudioManager.LoadSettings')).split('\n').filter((l) => l.startsWith('SceneManager.Register'));
-    expect(registrations).toHaveLength(2);
     const code = [run.files['assets/scenes/2nd_act.js'], run.files['assets/scenes/level-2.js'], ...registrations].join('\n;\n');
     new Function('window', 'scenes', 'SceneManager', code)(window, window.scenes, SceneManager);
-    expect([...registered.keys()].sort()).toEqual(['2nd_act', 'level-2']);
-    expect(typeof (registered.get('2nd_act') as { render?: unknown }).render).toBe('function');
+    expect(registered.map(([key]) => key).sort()).toEqual(['2nd_act', 'level-2']);
+    expect(typeof (new Map(registered).get('2nd_act') as { render?: unknown }).render).toBe('function');
     expect(run.files['index.html']).toContain('<script src="assets/scenes/level-2.js"></script>');
   });
 

@@ -3,7 +3,7 @@ import { settingDefault } from '../../project/settings/settingsSchema';
 import type { BootPlan } from '../game/bootScenes';
 import type { ManifestRecord } from '../game/buildEntries';
 import {
-  escapeHtml, importMap, jsStringBody, moduleScriptTags, sceneList, sceneRegistry, type Modules,
+  escapeHtml, importMap, jsStringBody, moduleScriptTags, sceneList, type Modules,
 } from '../game/placeholders';
 import { fillTemplate, type TemplateValues } from '../templates/fillTemplate';
 import type { ScriptMinifier } from '../templates/minify';
@@ -69,7 +69,6 @@ export function templateValues(game: GameValues): Record<string, TemplateValues>
       DISPLAY_HEIGHT: height,
       APP_VERSION: jsStringBody(String(read('project.version', settingDefault('project.version', 'build')))),
       OSTREL_VERSION: jsStringBody(String(read('project.ostrelVersion', settingDefault('project.ostrelVersion', 'build')))),
-      SCENE_REGISTRY: sceneRegistry(boot.eager),
     },
   };
 }

@@ -37,7 +37,17 @@ function stage(nodes: Record<string, string>, { twice = false, throwOn = '' } = 
   return { ...loaded, chapter, container, text, events };
 }
 
-type Step = number | 'click' | 'unpause' | 'stop' | 'skip' | 'pause' | 'resume' | { link: number } | { reveal: string };
+type Step =
+  | number
+  | 'click'
+  | 'unpause'
+  | 'stop'
+  | 'skip'
+  | 'pause'
+  | 'resume'
+  | { link: number }
+  | { reveal: string }
+  | { key: string; on?: 'button'; repeat?: boolean };
 
 interface Scenario {
   nodes: Record<string, string>;
@@ -69,6 +79,30 @@ const scenarios: Record<string, Scenario> = {
       'NodeEnd @185',
     ],
     text: 'Hello worldNext one',
+  },
+  // Keyboard players move on with the keys of a dialogue: Space and Enter do what a click does.
+  'Space and Enter skip the typing and continue past a click wait, as a click does': {
+    nodes: { start: 'Hello world[AwaitClick]\nNext one[AwaitClick]\nEnd' },
+    steps: [15, { key: 'Space' }, 100, { key: 'Enter' }, 15, { key: 'NumpadEnter' }, 100, { key: 'Space' }, 1000],
+    events: [
+      'NodeStart @0',
+      'SectionStart @0',
+      'SectionEnd @15',
+      'WaitingForClick @15',
+      'SectionStart @115',
+      'SectionEnd @130',
+      'WaitingForClick @130',
+      'SectionStart @230',
+      'SectionEnd @260',
+      'NodeEnd @260',
+    ],
+    text: 'Hello worldNext oneEnd',
+  },
+  "a key on a focused button, or held down, is not the story's": {
+    nodes: { start: 'ab[AwaitClick]c' },
+    steps: [100, { key: 'Space', on: 'button' }, { key: 'Enter', repeat: true }, 100],
+    events: ['NodeStart @0', 'SectionStart @0', 'SectionEnd @20', 'WaitingForClick @20'],
+    text: 'ab',
   },
   'a second Init replaces its click listener instead of adding one': {
     nodes: { start: 'a[AwaitClick]bcd' },
@@ -276,7 +310,12 @@ describe('the Revealer', () => {
       else if (step === 'pause') control.pause();
       else if (step === 'resume') control.resume();
       else if ('reveal' in step) page.revealer.RevealNode(step.reveal);
-      else page.text.querySelectorAll('.style-link')[step.link]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      else if ('key' in step) {
+        const target = step.on === 'button' ? page.container.appendChild(document.createElement('button')) : document.body;
+        target.dispatchEvent(
+          new KeyboardEvent('keydown', { code: step.key, repeat: step.repeat ?? false, bubbles: true, cancelable: true }),
+        );
+      } else page.text.querySelectorAll('.style-link')[step.link]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
       await vi.advanceTimersByTimeAsync(0);
     }
     expect(page.events).toEqual(scenario.events);

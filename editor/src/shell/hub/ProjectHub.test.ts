@@ -46,3 +46,16 @@ describe('the hub tabs', () => {
     wrapper.unmount();
   });
 });
+
+describe('the template cards', () => {
+  it.each([
+    ['en', ['Blank Project', 'Basic Narrative', 'Basic Template'], 'An empty project with no scenes or assets.'],
+    ['fr', ['Projet vierge', 'Récit de base', 'Modèle de base'], 'Un projet vide, sans scène ni ressource.'],
+    ['ja', ['空のプロジェクト', '基本のストーリー', '基本テンプレート'], 'シーンもアセットもない空のプロジェクト。'],
+  ])('speak %s', (code, names, firstDescription) => {
+    const wrapper = mount(ProjectHub, { global: { plugins: [createPinia(), createShellI18n(code)] } });
+    expect(wrapper.findAll('.template__name').map((name) => name.text())).toEqual(names);
+    expect(wrapper.get('.template__description').text()).toBe(firstDescription);
+    wrapper.unmount();
+  });
+});

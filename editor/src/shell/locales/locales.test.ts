@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { messages } from '../i18n';
+import { createShellI18n, messages } from '../i18n';
 import { interfaceLanguages as languages } from '../../project/settings/languages';
 
 type Table = { [key: string]: string | Table };
@@ -19,6 +19,10 @@ function sourceFiles(dir: string): string[] {
     if (entry.isDirectory()) return sourceFiles(path);
     return /\.(vue|ts)$/.test(entry.name) && !entry.name.endsWith('.test.ts') ? [path] : [];
   });
+}
+
+function valuesOf(table: Table): string[] {
+  return Object.values(table).flatMap((value) => (typeof value === 'string' ? [value] : valuesOf(value)));
 }
 
 const english = keysOf(messages.en as Table);
@@ -61,5 +65,29 @@ describe('interface texts', () => {
       if (/\p{L}/u.test(text)) raw.push(`${file}: ${text.slice(0, 60)}`);
     }
     expect(raw).toEqual([]);
+  });
+});
+
+describe('counted texts', () => {
+  // The count picks the form through the language's own plural rules: French counts 0 as one, English does not.
+  it.each([
+    ['en', 0, '0 splash screens before the start scene'],
+    ['en', 1, '1 splash screen before the start scene'],
+    ['en', 2, '2 splash screens before the start scene'],
+    ['fr', 0, '0 écran de démarrage avant la scène de départ'],
+    ['fr', 1, '1 écran de démarrage avant la scène de départ'],
+    ['fr', 3, '3 écrans de démarrage avant la scène de départ'],
+    ['de', 1, '1 Startbildschirm vor der Startszene'],
+    ['de', 4, '4 Startbildschirme vor der Startszene'],
+    ['es', 1, '1 pantalla de presentación antes de la escena inicial'],
+    ['es', 2, '2 pantallas de presentación antes de la escena inicial'],
+    ['ja', 5, '開始シーンの前に 5 件のスプラッシュ画面'],
+  ])('%s with %i', (code, count, expected) => {
+    expect(createShellI18n(code).global.t('projectSettings.build.splashCount', count)).toBe(expected);
+  });
+
+  it('writes no "(s)"-style plural into any table', () => {
+    const texts = Object.values(messages).flatMap((table) => valuesOf(table as Table));
+    expect(texts.filter((text) => /\p{L}\((?:s|e|es|n)\)/u.test(text))).toEqual([]);
   });
 });

@@ -43,12 +43,12 @@ export const windowKinds: Record<WindowKindId, WindowKind> = {
   model: kind('window.kind.text', 600, 480, 'cascade'),
   spineSkeleton: kind('window.kind.text', 600, 480, 'cascade'),
   spineAtlas: kind('window.kind.text', 600, 480, 'cascade'),
-  styleEditor: kind('window.kind.styleEditor', 500, 400, 'cascade'),
+  styleEditor: kind('menu.stylesManager', 500, 400, 'cascade'),
   preferences: kind('window.kind.preferences', 620, 400, 'cascade'),
   projectSettings: kind('window.kind.projectSettings', 580, 480, 'cascade', true),
   buildManager: kind('window.kind.buildManager', 680, 320, 'centred'),
-  fontManager: kind('window.kind.fontManager', 520, 400, 'cascade'),
-  variablesManager: kind('window.kind.variablesManager', 600, 400, 'cascade'),
+  fontManager: kind('menu.fontManager', 520, 400, 'cascade'),
+  variablesManager: kind('menu.variablesManager', 600, 400, 'cascade'),
 };
 
 export function registerWindowComponent(id: WindowKindId, component: () => Promise<Component>): void {
