@@ -1,21 +1,12 @@
-import { readdirSync, readFileSync } from 'node:fs';
-import { join, relative } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
-
-const fixture = 'e2e/fixtures/preview';
-const projectName = 'Harbour Preview';
-
-/** The fixture project's files as project-relative paths and texts. */
-function fixtureFiles(): Record<string, string> {
-  const walk = (dir: string): string[] =>
-    readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
-      entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)],
-    );
-  return Object.fromEntries(walk(fixture).map((file) => [relative(fixture, file), readFileSync(file, 'utf8')]));
-}
+import {
+  previewProjectFiles as fixtureFiles,
+  previewProjectName as projectName,
+  writeBrowserProjectFiles,
+} from '../support/previewProject';
 
 // Play from the built editor against Chromium's real origin-private storage and preview worker.
 describe('playing a project in the browser editor', () => {
@@ -27,25 +18,7 @@ describe('playing a project in the browser editor', () => {
 
   /** Writes (text) or removes (null) files of the project folder in origin-private storage. */
   async function writeProjectFiles(files: Record<string, string | null>) {
-    await page.evaluate(
-      async ({ folder, files }) => {
-        const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects', { create: true });
-        const root = await projects.getDirectoryHandle(folder, { create: true });
-        for (const [path, text] of Object.entries(files)) {
-          const parts = path.split('/');
-          let dir = root;
-          for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
-          if (text === null) {
-            await dir.removeEntry(parts.at(-1)!).catch(() => undefined);
-            continue;
-          }
-          const writable = await (await dir.getFileHandle(parts.at(-1)!, { create: true })).createWritable();
-          await writable.write(text);
-          await writable.close();
-        }
-      },
-      { folder: projectName, files },
-    );
+    await writeBrowserProjectFiles(page, projectName, files);
   }
 
   /** Opens the project from the hub's list; without a registry the editor rebuilds it from the files. */

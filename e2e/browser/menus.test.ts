@@ -1,20 +1,12 @@
-import { readdirSync, readFileSync } from 'node:fs';
-import { join, relative } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
-
-const fixture = 'e2e/fixtures/preview';
-const projectName = 'Harbour Preview';
-
-function fixtureFiles(): Record<string, string> {
-  const walk = (dir: string): string[] =>
-    readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
-      entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)],
-    );
-  return Object.fromEntries(walk(fixture).map((file) => [relative(fixture, file), readFileSync(file, 'utf8')]));
-}
+import {
+  previewProjectFiles as fixtureFiles,
+  previewProjectName as projectName,
+  writeBrowserProjectFiles,
+} from '../support/previewProject';
 
 // The main menu and the title bar of the built editor, worked with a real pointer in Chromium.
 describe('the main menu and the title bar', () => {
@@ -33,21 +25,7 @@ describe('the main menu and the title bar', () => {
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(session.url);
     await page.getByRole('tab', { name: 'My Projects' }).waitFor();
-    await page.evaluate(
-      async ({ folder, files }) => {
-        const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects', { create: true });
-        const root = await projects.getDirectoryHandle(folder, { create: true });
-        for (const [path, text] of Object.entries(files)) {
-          const parts = path.split('/');
-          let dir = root;
-          for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
-          const writable = await (await dir.getFileHandle(parts.at(-1)!, { create: true })).createWritable();
-          await writable.write(text);
-          await writable.close();
-        }
-      },
-      { folder: projectName, files: fixtureFiles() },
-    );
+    await writeBrowserProjectFiles(page, projectName, fixtureFiles());
     await page.reload();
     await page.locator(`[data-project="${projectName}"]`).getByRole('button', { name: projectName }).click();
     await mainMenu().waitFor();
