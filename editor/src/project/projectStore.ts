@@ -259,6 +259,16 @@ export const useProjectStore = defineStore('project', () => {
     moveEntries: (entries: EntryRef[], target: ProjectPath) => requireFiles().moveEntries(entries, target),
     deleteEntries: (entries: EntryRef[]) => requireFiles().deleteEntries(entries),
     readDir: (folder: ProjectPath) => requireFiles().readDir(folder),
+    /** A temporary URL of the file's bytes (null when it cannot be read); release it with `revokeFileUrl`. */
+    getFileUrl: (path: ProjectPath) => requireFiles().backend.getFileUrl(path),
+    revokeFileUrl: (url: string) => backend.value?.revokeFileUrl(url),
+    /** The file's bytes, typed by its extension; null when it cannot be read. */
+    readFileBlob: (path: ProjectPath) => requireFiles().backend.readBytes(path),
+    /** Writes a text file whole through the project's per-path queue. */
+    saveFile: (path: ProjectPath, text: string) => requireFiles().writeDocument(path, text),
+    /** Offers files as a browser download (one file as it is, several as one archive); nothing on the desktop. */
+    downloadFiles: (paths: ProjectPath[], archiveName?: string, extension?: string) =>
+      requireFiles().backend.downloadFiles(paths, archiveName, extension),
     /** Syntax-checks the script of every scene that is not a sub-scene; run before each preview. */
     validateAllScenes: async () => {
       // The parser loads with the check, not with the editor's first screen.
