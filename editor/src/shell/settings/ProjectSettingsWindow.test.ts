@@ -83,6 +83,10 @@ describe('project settings window', () => {
     expect(onDisk()).not.toHaveProperty('project.author');
     expect(store.projectName).toBe('Renamed Game');
     expect(save.attributes('disabled')).toBeDefined();
+    // The save says it happened, until the next edit.
+    expect(wrapper.get('[role="status"]').text()).toBe('Settings saved.');
+    await wrapper.get('input[type="text"]').setValue('Renamed Again');
+    expect(wrapper.find('.settings-footer [role="status"]').exists()).toBe(false);
   });
 
   it('keeps every key it does not show, whatever its shape, when it saves a change', async () => {
