@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { importedProjectName, isProjectArchive, projectNameProblem, relativeTime, shortPath } from './hubModel';
+import { importedProjectName, isProjectArchive, projectNameProblem, relativeTime, shortPath, takenProjectNames } from './hubModel';
 
 describe('project names', () => {
   it.each([
@@ -17,15 +17,28 @@ describe('project names', () => {
     ['  Harbour  ', 'hub.validation.exists'],
     ['harbour', null],
   ])('%j gives %s', (name, key) => {
-    expect(projectNameProblem(name, ['Harbour'])?.key ?? null).toBe(key);
+    expect(projectNameProblem(name, new Map([['Harbour', 'Harbour']]))?.key ?? null).toBe(key);
   });
 
   it('lets a rename keep the current name but not take another listed one', () => {
-    expect(projectNameProblem('Harbour', ['Harbour', 'Lighthouse'], 'Harbour')).toBeNull();
-    expect(projectNameProblem('Lighthouse', ['Harbour', 'Lighthouse'], 'Harbour')).toEqual({
-      key: 'hub.validation.exists',
-      values: { name: 'Lighthouse' },
+    const taken = takenProjectNames([
+      { id: 'Harbour', name: 'Harbour', folderNamesTaken: false },
+      { id: 'Lighthouse', name: 'Lighthouse', folderNamesTaken: false },
+    ]);
+    expect(projectNameProblem('Harbour', taken, 'Harbour')).toBeNull();
+    expect(projectNameProblem('Lighthouse', taken, 'Harbour')).toEqual({ key: 'hub.validation.exists', values: { name: 'Lighthouse' } });
+  });
+
+  it("names the project the user sees when only a renamed project's folder holds the name", () => {
+    // A browser project created as "Basic Narrative" and renamed "My Story" keeps its folder.
+    const taken = takenProjectNames([{ id: 'Basic Narrative', name: 'My Story', folderNamesTaken: true }]);
+    expect(projectNameProblem('Basic Narrative', taken)).toEqual({
+      key: 'hub.validation.folderTaken',
+      values: { name: 'Basic Narrative', project: 'My Story' },
     });
+    // The project itself may take its folder's name back.
+    expect(projectNameProblem('Basic Narrative', taken, 'My Story')).toBeNull();
+    expect(projectNameProblem('My Story', taken)?.key).toBe('hub.validation.exists');
   });
 });
 

@@ -13,23 +13,41 @@ export type HubText = LocaleText;
 const allowedName = /^[\w\s\-().]+$/;
 
 /**
- * Why a typed project name cannot be used, or null. `taken` are the names (and, in browser
- * storage, the folder names) of listed projects; `current` is the name being renamed, which may
- * be kept. "." and ".." pass the character rule but would name the parent folder, so they are
- * refused as invalid too.
+ * The names a new or renamed project may not take, each with the shown name of the project that
+ * holds it. In browser storage a folder keeps its first name after a rename, so that name stays
+ * taken by the project now shown under another one.
  */
-export function projectNameProblem(typed: string, taken: Iterable<string>, current?: string): HubText | null {
+export function takenProjectNames(projects: Iterable<{ id: string; name: string; folderNamesTaken: boolean }>): Map<string, string> {
+  const taken = new Map<string, string>();
+  for (const project of projects) {
+    taken.set(project.name, project.name);
+    if (project.folderNamesTaken && !taken.has(project.id)) taken.set(project.id, project.name);
+  }
+  return taken;
+}
+
+/**
+ * Why a typed project name cannot be used, or null. `taken` maps each taken name to the project
+ * holding it (`takenProjectNames`); `current` is the shown name of the project being renamed, which
+ * may keep its own names. "." and ".." pass the character rule but would name the parent folder,
+ * so they are refused as invalid too.
+ */
+export function projectNameProblem(typed: string, taken: ReadonlyMap<string, string>, current?: string): HubText | null {
   const name = typed.trim();
   if (!name) return { key: 'hub.validation.required' };
   if (name.length > maxProjectNameLength) return { key: 'hub.validation.tooLong', values: { max: maxProjectNameLength } };
   if (!allowedName.test(name) || /^\.+$/.test(name)) return { key: 'hub.validation.invalid' };
-  if (name !== current && [...taken].includes(name)) return { key: 'hub.validation.exists', values: { name } };
-  return null;
+  const holder = taken.get(name);
+  if (holder === undefined || holder === current) return null;
+  // Speak of the project the user sees, not of a folder name they may never have seen.
+  return holder === name
+    ? { key: 'hub.validation.exists', values: { name } }
+    : { key: 'hub.validation.folderTaken', values: { name, project: holder } };
 }
 
 /** True when a name passes the same checks without any name being taken. */
 export function isUsableProjectName(name: string): boolean {
-  return projectNameProblem(name, []) === null;
+  return projectNameProblem(name, new Map()) === null;
 }
 
 /**
