@@ -1,7 +1,11 @@
 // The font viewer's rules: the family a file is shown under, the preview size, and its keys.
 
 export const defaultPreviewText = 'The quick brown fox jumps over the lazy dog';
-export const characterSetLines = [' ABCDEFGHIJKLMNOPQRSTUVWXYZ ', ' abcdefghijklmnopqrstuvwxyz ', ' 0123456789 .,:;!?@#$%&*()[]{} '] as const;
+export const characterSetLines = [
+  ' ABCDEFGHIJKLMNOPQRSTUVWXYZ ',
+  ' abcdefghijklmnopqrstuvwxyz ',
+  ' 0123456789 .,:;!?@#$%&*()[]{} ',
+] as const;
 export const waterfallSizes = [12, 16, 20, 24, 32, 40, 56, 72, 96] as const;
 
 export const minPreviewSize = 12;

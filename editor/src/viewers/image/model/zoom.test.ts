@@ -23,7 +23,10 @@ describe('fitting a picture to the canvas', () => {
 
 // Where a content point (in natural pixels from the content centre) lands on the screen.
 const screenOf = (view: ZoomView, point: Point): Point => ({ x: view.pan.x + point.x * view.zoom, y: view.pan.y + point.y * view.zoom });
-const contentAt = (view: ZoomView, screen: Point): Point => ({ x: (screen.x - view.pan.x) / view.zoom, y: (screen.y - view.pan.y) / view.zoom });
+const contentAt = (view: ZoomView, screen: Point): Point => ({
+  x: (screen.x - view.pan.x) / view.zoom,
+  y: (screen.y - view.pan.y) / view.zoom,
+});
 
 describe('zooming about the pointer', () => {
   it.each([
