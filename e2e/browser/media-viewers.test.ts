@@ -113,6 +113,7 @@ describe('the image, video and font viewers in the browser editor', () => {
       { path, editorType },
     );
     await page.reload();
+    await page.getByRole('button', { name: 'Main menu' }).waitFor();
     const name = path.split('/').at(-1)!;
     const kind = { image: 'Image', video: 'Video', font: 'Font' }[editorType];
     const window = page.getByRole('dialog', { name: `${kind} - ${name.slice(0, name.lastIndexOf('.'))}` });
