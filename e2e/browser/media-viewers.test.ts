@@ -248,6 +248,8 @@ describe('the image, video and font viewers in the browser editor', () => {
     await window.getByText('320 × 180px').waitFor();
     const video = window.locator('video');
     expect(await video.evaluate((element: HTMLVideoElement) => element.controls)).toBe(true);
+    // The first frame is decoded and shown, not only the metadata.
+    await expect.poll(() => video.evaluate((element: HTMLVideoElement) => element.readyState)).toBeGreaterThanOrEqual(2);
     expect(await window.getByRole('button', { name: /nearest-neighbor|linear/ }).count()).toBe(0);
     expect(await window.getByText('WEBM', { exact: true }).isVisible()).toBe(true);
     await page.screenshot({ path: `${screenshotDir}/video-viewer.png` });
