@@ -198,6 +198,14 @@ describe('the image, video and font viewers in the browser editor', () => {
     expect(after.y).toBeCloseTo(before.y, 0);
     expect((await boxes(window)).content.width).toBeGreaterThan(content.width * 1.2);
 
+    // Dragging moves the picture with the pointer.
+    const dragged = (await boxes(window)).content;
+    await page.mouse.down();
+    await page.mouse.move(pointer.x + 40, pointer.y - 25, { steps: 4 });
+    await page.mouse.up();
+    const moved = (await boxes(window)).content;
+    expect([moved.left - dragged.left, moved.top - dragged.top]).toEqual([40, -25]);
+
     // Keys: "1" shows the actual size, "+" up to the maximum, where zoom-in is disabled.
     await page.keyboard.press('1');
     await expect.poll(() => percent(window)).toBe('100%');
@@ -218,6 +226,7 @@ describe('the image, video and font viewers in the browser editor', () => {
     await page.keyboard.press('Enter');
     await window.getByRole('button', { name: 'Switch to linear (smooth)' }).waitFor();
     expect(await window.locator('[data-test="content"]').evaluate((element) => getComputedStyle(element).imageRendering)).toBe('pixelated');
+    await page.screenshot({ path: `${screenshotDir}/image-viewer-nearest.png` });
 
     // "f" fits again, Escape closes the window as its close button does.
     await page.keyboard.press('f');
@@ -265,7 +274,10 @@ describe('the image, video and font viewers in the browser editor', () => {
     const faces = await page.evaluate(() => [...document.fonts].filter((face) => face.family.replace(/"/g, '') === 'Harbour Sans').length);
     expect(faces).toBe(1);
     expect(await page.evaluate(() => document.fonts.check('48px "Harbour Sans"'))).toBe(true);
+    // Maximised, the whole specimen shows down to the waterfall's largest row.
+    await window.getByRole('button', { name: 'Maximise' }).click();
     await page.screenshot({ path: `${screenshotDir}/font-viewer.png` });
+    await window.getByRole('button', { name: 'Restore' }).click();
   });
 
   it('loads an unregistered font under its file name, and its keys leave typing alone', async () => {
