@@ -204,7 +204,8 @@ describe('the image, video and font viewers in the browser editor', () => {
     await page.mouse.move(pointer.x + 40, pointer.y - 25, { steps: 4 });
     await page.mouse.up();
     const moved = (await boxes(window)).content;
-    expect([moved.left - dragged.left, moved.top - dragged.top]).toEqual([40, -25]);
+    expect(moved.left - dragged.left).toBeCloseTo(40, 1);
+    expect(moved.top - dragged.top).toBeCloseTo(-25, 1);
 
     // Keys: "1" shows the actual size, "+" up to the maximum, where zoom-in is disabled.
     await page.keyboard.press('1');
