@@ -1,9 +1,11 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { mount } from '@vue/test-utils';
+import { defineComponent, h } from 'vue';
 import { createShellI18n } from '../i18n';
 import { tooltip } from '../ui/tooltip';
 import FloatingWindow from './FloatingWindow.vue';
+import { useWindowClose } from './windowContract';
 
 const props = {
   title: 'Preferences',
@@ -29,5 +31,23 @@ describe('the window bar for assistive technology', () => {
     i18n.global.locale.value = 'fr';
     await wrapper.vm.$nextTick();
     expect(names()).toEqual(['Restaurer', 'Fermer']);
+  });
+});
+
+describe('content closing its own window', () => {
+  it('sends the same close request as the close button', async () => {
+    const Content = defineComponent({
+      setup() {
+        const close = useWindowClose();
+        return () => h('button', { class: 'own-close', onClick: close }, 'Done');
+      },
+    });
+    const wrapper = mount(FloatingWindow, {
+      props,
+      slots: { default: () => h(Content) },
+      global: { plugins: [createShellI18n('en')], directives: { tooltip } },
+    });
+    await wrapper.find('.own-close').trigger('click');
+    expect(wrapper.emitted('close')).toEqual([[]]);
   });
 });

@@ -5,3 +5,6 @@ import { registerWindowComponent } from './windowKinds';
 registerWindowComponent('preferences', () => import('../settings/PreferencesWindow.vue'));
 registerWindowComponent('projectSettings', () => import('../settings/ProjectSettingsWindow.vue'));
 registerWindowComponent('buildManager', () => import('../../build/window/BuildWindow.vue'));
+registerWindowComponent('image', () => import('../../viewers/image/view/ImageViewer.vue'));
+registerWindowComponent('video', () => import('../../viewers/image/view/ImageViewer.vue'));
+registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer.vue'));

@@ -1,4 +1,4 @@
-import type { Ref } from 'vue';
+import { inject, type InjectionKey, type Ref } from 'vue';
 
 /**
  * The props every component shown in a floating window receives from the window layer. A window
@@ -43,4 +43,16 @@ export function windowContentOf(instance: unknown): WindowContent {
       return typeof exposed.dirty === 'boolean' ? exposed.dirty : undefined;
     },
   };
+}
+
+/** How a window's own content asks to be closed; its frame provides it (see `useWindowClose`). */
+export const windowCloseKey: InjectionKey<() => void> = Symbol('windowClose');
+
+/**
+ * Lets window content close its own window (a viewer's Escape key) the way the title bar's close
+ * button does, so an editor that asks before closing is asked here too. Outside a window the
+ * returned function does nothing.
+ */
+export function useWindowClose(): () => void {
+  return inject(windowCloseKey, () => undefined);
 }
