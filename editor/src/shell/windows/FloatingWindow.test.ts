@@ -1,9 +1,11 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
+import { defineComponent, h } from 'vue';
 import { mount } from '@vue/test-utils';
 import { createShellI18n } from '../i18n';
 import { tooltip } from '../ui/tooltip';
 import FloatingWindow from './FloatingWindow.vue';
+import { useWindowClose } from './windowContract';
 
 const props = {
   title: 'Preferences',
@@ -29,5 +31,22 @@ describe('the window bar for assistive technology', () => {
     i18n.global.locale.value = 'fr';
     await wrapper.vm.$nextTick();
     expect(names()).toEqual(['Restaurer', 'Fermer']);
+  });
+});
+
+describe('closing from inside', () => {
+  it('asks to close the way the close button does when the content requests it', async () => {
+    const Content = defineComponent(() => {
+      const close = useWindowClose();
+      return () => h('button', { class: 'content', onClick: close });
+    });
+    const wrapper = mount(FloatingWindow, {
+      props,
+      slots: { default: () => h(Content) },
+      global: { plugins: [createShellI18n('en')], directives: { tooltip } },
+    });
+    await wrapper.find('.content').trigger('click');
+    await wrapper.find('header button[aria-label="Close"]').trigger('click');
+    expect(wrapper.emitted('close')).toHaveLength(2);
   });
 });

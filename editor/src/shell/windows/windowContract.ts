@@ -1,4 +1,4 @@
-import type { Ref } from 'vue';
+import { inject, type InjectionKey, type Ref } from 'vue';
 
 /**
  * The props every component shown in a floating window receives from the window layer. A window
@@ -43,4 +43,16 @@ export function windowContentOf(instance: unknown): WindowContent {
       return typeof exposed.dirty === 'boolean' ? exposed.dirty : undefined;
     },
   };
+}
+
+/** What the window frame provides to its content: a request to close, answered like its close button. */
+export const windowCloseKey: InjectionKey<() => void> = Symbol('windowClose');
+
+/**
+ * Lets window content ask to close its own window (a viewer's Escape key). The request takes the
+ * same way as the title bar's close button, so a kind that asks before closing still asks.
+ * Outside a window it does nothing.
+ */
+export function useWindowClose(): () => void {
+  return inject(windowCloseKey, () => {});
 }
