@@ -92,6 +92,22 @@ describe('the audio viewer in the built editor', () => {
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     page.on('request', (request) => request.resourceType() === 'script' && scripts.push(request.url()));
+    // Counts the temporary URLs of audio blobs still held, to see the viewer release them.
+    await page.addInitScript(() => {
+      const held = new Set<string>();
+      const create = URL.createObjectURL.bind(URL);
+      const revoke = URL.revokeObjectURL.bind(URL);
+      URL.createObjectURL = (object: Blob | MediaSource) => {
+        const url = create(object);
+        if (object instanceof Blob && object.type.startsWith('audio/')) held.add(url);
+        return url;
+      };
+      URL.revokeObjectURL = (url: string) => {
+        held.delete(url);
+        revoke(url);
+      };
+      Object.assign(window, { heldAudioUrls: () => held.size });
+    });
     await page.goto(editor.url);
     await page.getByRole('button', { name: /Blank Project/ }).click();
     const create = page.getByRole('dialog', { name: 'New Project' });
@@ -131,6 +147,22 @@ describe('the audio viewer in the built editor', () => {
     expect(errors).toEqual([]);
   });
 
+  it('fits the waveform to its area when the window grows', async () => {
+    const viewer = tone();
+    const fits = () =>
+      viewer.locator('.audio-viewer__wave').evaluate((area) => {
+        const wave = area.querySelector('.audio-viewer__waveform')!.getBoundingClientRect().height;
+        return Math.round(area.clientHeight - 24 - wave);
+      });
+    const before = (await viewer.locator('.audio-viewer__waveform').boundingBox())!.height;
+    expect(await fits()).toBe(0);
+    await viewer.getByRole('button', { name: 'Maximise' }).click();
+    await expect.poll(fits).toBe(0);
+    expect((await viewer.locator('.audio-viewer__waveform').boundingBox())!.height).toBeGreaterThan(before + 100);
+    await viewer.getByRole('button', { name: 'Restore' }).click();
+    await expect.poll(fits).toBe(0);
+  });
+
   it('shows the time under the pointer and marks one region per drag', async () => {
     const viewer = tone();
     const wave = viewer.locator('.audio-viewer__waveform');
@@ -155,10 +187,14 @@ describe('the audio viewer in the built editor', () => {
     await expect.poll(() => viewer.getByRole('tooltip').count()).toBe(0);
   });
 
-  it('closes with Escape the way the close button does', async () => {
+  it('closes with Escape the way the close button does, releasing the file', async () => {
+    const heldUrls = () => page.evaluate(() => (window as unknown as { heldAudioUrls(): number }).heldAudioUrls());
+    // The viewer released the URL it read the file through; the player holds the one it plays.
+    expect(await heldUrls()).toBe(1);
     await tone().locator('.audio-viewer').focus();
     await page.keyboard.press('Escape');
     await expect.poll(() => tone().count()).toBe(0);
+    expect(await heldUrls()).toBe(0);
     await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('project') ?? '{}').openFilesAndWindows.length)).toBe(0);
   });
 
