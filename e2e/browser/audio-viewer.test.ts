@@ -123,7 +123,8 @@ describe('the audio viewer in the built editor', () => {
     expect(scripts.filter((url) => viewerCode.test(url))).toEqual([]);
     await reopenWith(page, ['tone.wav']);
     await expect.poll(() => drawnPixels(tone()), { timeout: 15_000 }).toBeGreaterThan(500);
-    expect(scripts.filter((url) => viewerCode.test(url)).length).toBe(2);
+    const loaded = scripts.filter((url) => viewerCode.test(url)).map((url) => /(AudioViewer|waveformAdapter)/.exec(url)![1]);
+    expect(new Set(loaded)).toEqual(new Set(['AudioViewer', 'waveformAdapter']));
   });
 
   it('draws the waveform of a generated WAV with its size and type, and plays it', async () => {

@@ -49,9 +49,10 @@ export function createWaveform(
     ...waveformLook,
     container,
     height: clip.height,
-    // Canvas colours cannot read CSS variables: take the theme's own accent once.
+    // The cursor is an element and follows the theme; the canvas cannot read CSS variables, so
+    // the played part takes the theme's accent as it is when the file opens.
     progressColor: themeColour(container, '--color-accent', '#7c6cf0'),
-    cursorColor: themeColour(container, '--color-text', '#e8e8ec'),
+    cursorColor: 'var(--color-text)',
     plugins: [regions],
   });
   surfer.setVolume(clip.volume);
