@@ -8,3 +8,4 @@ registerWindowComponent('buildManager', () => import('../../build/window/BuildWi
 registerWindowComponent('image', () => import('../../viewers/image/view/ImageViewer.vue'));
 registerWindowComponent('video', () => import('../../viewers/image/view/ImageViewer.vue'));
 registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer.vue'));
+registerWindowComponent('audio', () => import('../../viewers/audio/view/AudioViewer.vue'));
