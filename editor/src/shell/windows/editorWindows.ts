@@ -5,3 +5,4 @@ import { registerWindowComponent } from './windowKinds';
 registerWindowComponent('preferences', () => import('../settings/PreferencesWindow.vue'));
 registerWindowComponent('projectSettings', () => import('../settings/ProjectSettingsWindow.vue'));
 registerWindowComponent('buildManager', () => import('../../build/window/BuildWindow.vue'));
+registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer.vue'));

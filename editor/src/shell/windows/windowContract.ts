@@ -1,4 +1,4 @@
-import type { Ref } from 'vue';
+import { inject, type InjectionKey, type Ref } from 'vue';
 
 /**
  * The props every component shown in a floating window receives from the window layer. A window
@@ -43,4 +43,15 @@ export function windowContentOf(instance: unknown): WindowContent {
       return typeof exposed.dirty === 'boolean' ? exposed.dirty : undefined;
     },
   };
+}
+
+/** How a window lets the content inside it close it; provided by each floating window. */
+export const windowCloseKey: InjectionKey<() => void> = Symbol('windowClose');
+
+/**
+ * The function that closes the window this component is shown in, exactly as its title bar's
+ * close button does (an editor that asks before closing is asked). Outside a window it does nothing.
+ */
+export function useWindowClose(): () => void {
+  return inject(windowCloseKey, () => undefined);
 }
