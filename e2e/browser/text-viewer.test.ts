@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
@@ -168,6 +169,46 @@ describe('text viewer in the built editor', () => {
     await window.getByRole('button', { name: 'Close' }).click();
     await window.waitFor({ state: 'detached' });
     expect(await readStored(missing).catch(() => 'absent')).toBe('absent');
+    expect(errors).toEqual([]);
+  });
+
+  it('offers the project fonts as editor fonts and shows the text in the chosen one', async () => {
+    // A real font file, registered the way the registry stores it, as a project copied in from elsewhere would be.
+    const font = readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf').toString('base64');
+    await page.evaluate(
+      async ({ project, font }) => {
+        const root = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('projects')).getDirectoryHandle(project);
+        const fonts = await (await root.getDirectoryHandle('assets')).getDirectoryHandle('fonts', { create: true });
+        const writable = await (await fonts.getFileHandle('Ledger Mono.ttf', { create: true })).createWritable();
+        await writable.write(Uint8Array.from(atob(font), (c) => c.charCodeAt(0)));
+        await writable.close();
+        const metasHandle = await root.getFileHandle('file-metas.json');
+        const metas = JSON.parse(await (await metasHandle.getFile()).text());
+        metas.assets[crypto.randomUUID()] = {
+          path: 'assets/fonts/Ledger Mono.ttf',
+          type: 'font',
+          copyToBuild: true,
+          props: { fontFamily: 'Ledger Mono' },
+        };
+        const metasWritable = await metasHandle.createWritable();
+        await metasWritable.write(JSON.stringify(metas));
+        await metasWritable.close();
+      },
+      { project, font },
+    );
+    await openTextWindows([notesPath]);
+    const window = textWindow();
+    await content(window).waitFor();
+    const choice = window.getByRole('combobox', { name: 'Editor font' });
+    expect(await choice.locator('option').allTextContents()).toEqual(['Default font', 'Ledger Mono']);
+    await choice.selectOption({ label: 'Ledger Mono' });
+    const family = () => window.locator('.cm-scroller').evaluate((element) => getComputedStyle(element).fontFamily);
+    await expect.poll(family).toBe('"Ledger Mono", "SF Mono", Monaco, monospace');
+    // The face is loaded in the page, so the text really is drawn in it.
+    const loaded = () =>
+      page.evaluate(() => [...document.fonts].some((face) => face.family.replace(/"/g, '') === 'Ledger Mono' && face.status === 'loaded'));
+    await expect.poll(loaded).toBe(true);
+    await page.screenshot({ path: `${screenshotDir}/text-viewer-font.png` });
     expect(errors).toEqual([]);
   });
 });
