@@ -164,6 +164,7 @@ describe('text viewer in the built editor', () => {
     const window = page.getByRole('dialog', { name: 'Text - gone' });
     await window.getByRole('alert').waitFor();
     expect(await window.getByRole('alert').textContent()).toContain('Failed to load file');
+    await page.screenshot({ path: `${screenshotDir}/text-viewer-unreadable.png` });
     expect(await window.getByRole('button', { name: 'Save (Ctrl+S)' }).isDisabled()).toBe(true);
     await page.keyboard.press('Control+s');
     await window.getByRole('button', { name: 'Close' }).click();

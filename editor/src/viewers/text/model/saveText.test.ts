@@ -30,6 +30,12 @@ describe('saving a text file', () => {
     expect(calls).toEqual({ asked: 0, written: ['new'] });
   });
 
+  it('does not take a byte-order mark that one reader kept for a change', async () => {
+    const { ports, calls } = disk('\uFEFFold');
+    expect(await saveText('old', 'new', ports)).toEqual({ outcome: 'saved', text: 'new' });
+    expect(calls.asked).toBe(0);
+  });
+
   it.each([
     ['changed on disk', 'theirs'],
     ['deleted since loading', null],

@@ -18,8 +18,12 @@ export type SaveTextResult =
   /** The check or the write failed; the viewer keeps its text and its dirty flag. */
   | { outcome: 'failed'; error: unknown };
 
+// A byte-order mark is dropped by some readers and kept by others; it is not a change.
+const withoutBom = (text: string) => (text.startsWith('\uFEFF') ? text.slice(1) : text);
+
 /** Whether the file on disk still holds what was loaded (a deleted file counts as changed). */
-export const unchangedOnDisk = (loaded: string, current: string | null): boolean => current === loaded;
+export const unchangedOnDisk = (loaded: string, current: string | null): boolean =>
+  current !== null && withoutBom(current) === withoutBom(loaded);
 
 export async function saveText(loaded: string, text: string, ports: SaveTextPorts): Promise<SaveTextResult> {
   let current: string | null;
