@@ -264,6 +264,8 @@ export const useProjectStore = defineStore('project', () => {
     revokeFileUrl: (url: string) => backend.value?.revokeFileUrl(url),
     /** The file's bytes, typed by its extension; null when it cannot be read. */
     readFileBlob: (path: ProjectPath) => requireFiles().backend.readBytes(path),
+    /** The file's text; null when it does not exist; rejects when it exists but cannot be read. */
+    readFileText: (path: ProjectPath) => requireFiles().backend.readTextIfExists(path),
     /** Writes a text file whole through the project's per-path queue. */
     saveFile: (path: ProjectPath, text: string) => requireFiles().writeDocument(path, text),
     /** Offers files as a browser download (one file as it is, several as one archive); nothing on the desktop. */

@@ -9,3 +9,4 @@ registerWindowComponent('image', () => import('../../viewers/image/view/ImageVie
 registerWindowComponent('video', () => import('../../viewers/image/view/ImageViewer.vue'));
 registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer.vue'));
 registerWindowComponent('audio', () => import('../../viewers/audio/view/AudioViewer.vue'));
+registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer.vue'));
