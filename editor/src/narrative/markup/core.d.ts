@@ -56,6 +56,13 @@ export function evaluateExpression(expression: string, context: ExpressionContex
 export function expandLogic(tokens: Token[], context: ExpansionContext): Token[];
 export const MAX_LOOP_ITEMS: number;
 
+export type MarkupLimit = 'steps' | 'output' | 'value' | 'nesting';
+
+/** An expansion ran out of one of its budgets; its `message` is readable as it stands. */
+export class MarkupLimitError extends Error {
+  readonly limit: MarkupLimit;
+}
+
 declare const MarkupCore: {
   tokenise: typeof tokenise;
   splitArguments: typeof splitArguments;
@@ -64,6 +71,7 @@ declare const MarkupCore: {
   parseExpression: typeof parseExpression;
   evaluateExpression: typeof evaluateExpression;
   expandLogic: typeof expandLogic;
+  MarkupLimitError: typeof MarkupLimitError;
   MAX_LOOP_ITEMS: number;
 };
 export default MarkupCore;
