@@ -87,15 +87,10 @@ function withoutComments(text: string): string {
  */
 function references(text: string, opener: string, read: (at: number) => [number, number, number] | null): string[] {
   const found: string[] = [];
-  let from = 0;
-  for (let open = text.indexOf(opener); open !== -1; open = text.indexOf(opener, from)) {
+  for (let open = text.indexOf(opener); open !== -1;) {
     const reference = read(open + opener.length);
-    if (!reference) {
-      from = open + 1;
-      continue;
-    }
-    found.push(text.slice(reference[0], reference[1]).trim());
-    from = reference[2];
+    if (reference) found.push(text.slice(reference[0], reference[1]).trim());
+    open = text.indexOf(opener, reference ? reference[2] : open + 1);
   }
   return found;
 }
