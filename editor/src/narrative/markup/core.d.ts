@@ -52,7 +52,9 @@ export function splitArguments(text: string): string[];
 export function parseAction(raw: string): Action;
 export function parseStatement(text: string, elseBody?: string | null): Statement | null;
 export function parseExpression(source: string): ExpressionTree;
+/** Blocked or failing expressions warn and give undefined; past a budget it throws MarkupLimitError. */
 export function evaluateExpression(expression: string, context: ExpressionContext): unknown;
+/** Throws MarkupLimitError when the node's logic runs past a budget. */
 export function expandLogic(tokens: Token[], context: ExpansionContext): Token[];
 export const MAX_LOOP_ITEMS: number;
 
