@@ -87,6 +87,18 @@ const Revealer = (() => {
     };
   }
 
+  // Expands logic, or reports a node whose logic ran past the markup's budgets and gives it no
+  // tokens: the reveal still runs its events, so the scene goes on instead of waiting forever.
+  function expandOrReport(tokens, locals, where) {
+    try {
+      return Markup.expandLogic(tokens, markupContext(locals));
+    } catch (error) {
+      if (!(error instanceof Markup.MarkupLimitError)) throw error;
+      logError(`[Revealer] ${where}: ${error.message}`);
+      return [];
+    }
+  }
+
   // Fade times and other numeric arguments: absent or not a number means "not given".
   function numberArgument(value) {
     if (value === undefined || String(value).trim() === '') return undefined;
@@ -479,7 +491,7 @@ const Revealer = (() => {
       }
       const locals = options.variables || {};
       // Logic is expanded once, before anything shows: all sets of a node apply at its start.
-      const tokens = Markup.expandLogic(Markup.tokenise(node.content || ''), markupContext(locals));
+      const tokens = expandOrReport(Markup.tokenise(node.content || ''), locals, `Node "${id}"`);
       element.replaceChildren();
       activeSkip = null;
       return reveal(tokens);
@@ -506,7 +518,7 @@ const Revealer = (() => {
     ProcessLogic(tokens, holder) {
       const target = holder || {};
       if (!target.value) target.value = {};
-      return Markup.expandLogic(tokens, markupContext(target.value));
+      return expandOrReport(tokens, target.value, 'Logic');
     },
   };
 })();

@@ -276,7 +276,10 @@ export interface Revealer {
   Unpause(): void;
   IsPaused(): boolean;
   Tokenise(source: string): unknown[];
-  /** Logic expansion; the holder's `value` is the local variable table. */
+  /**
+   * Logic expansion; the holder's `value` is the local variable table. Logic past the markup's
+   * budgets is logged as an error and gives no tokens.
+   */
   ProcessLogic(tokens: unknown[], holder?: { value?: Record<string, unknown> }): unknown[];
 }
 

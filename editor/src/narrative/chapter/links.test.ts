@@ -91,6 +91,60 @@ describe('link scan', () => {
     expect(scanLinks('[LinkOption(a)] [LinkOption(b, B)] [AutoLink(c] [AutoLink(d)]')).toEqual(['b', 'd']);
   });
 
+  // Each row took seconds to minutes, scanned with patterns, before the scan read the text once.
+  it.each([
+    ['comments never closed', '/* '.repeat(80_000)],
+    ['link tags never ended', '<link a'.repeat(30_000)],
+    ['links never closed on their line', '<link x>'.repeat(30_000)],
+    ['options never closed', '[LinkOption('.repeat(20_000)],
+    ['auto-links never closed', '[AutoLink('.repeat(20_000)],
+  ])('scans %s in linear time', (_name, content) => {
+    const started = performance.now();
+    expect(scanLinks(content)).toEqual([]);
+    expect(performance.now() - started).toBeLessThan(1000);
+  });
+
+  it('finds on short text exactly what the patterns found', () => {
+    const COMMENT = /\/\*[\s\S]*?\*\//g;
+    const LINK = /<link\s+([^>{}]+)>.*?<\/link>/g;
+    const OPTION = /\[LinkOption\(([^,\]]+),\s*[^)\]]+\)\]/g;
+    const AUTO_LINK = /\[AutoLink\(([^)\]]+)\)\]/g;
+    const byPatterns = (content: string) => {
+      const text = content.replace(COMMENT, '');
+      return [LINK, OPTION, AUTO_LINK].flatMap((pattern) => Array.from(text.matchAll(pattern), (match) => match[1]!.trim()));
+    };
+    const pieces = [
+      '<link',
+      ' ',
+      '\n',
+      '\r',
+      '\u2028',
+      '>',
+      '{',
+      '}',
+      '</link>',
+      'a',
+      '[LinkOption(',
+      ',',
+      ')',
+      ']',
+      ')]',
+      '[AutoLink(',
+      '/*',
+      '*/',
+      '*',
+    ];
+    let seed = 3;
+    const random = (n: number) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    const differing: string[] = [];
+    for (let k = 0; k < 30_000; k++) {
+      let content = '';
+      for (let n = random(12); n > 0; n--) content += pieces[random(pieces.length)];
+      if (JSON.stringify(scanLinks(content)) !== JSON.stringify(byPatterns(content))) differing.push(content);
+    }
+    expect(differing).toEqual([]);
+  });
+
   it('splits references into connections and broken links', () => {
     const chapter = chapterOf({ start: '<link next>N</link> <link gone>G</link> <link next>N</link>', next: '' });
     expect(updateConnectedNodes(chapter, 'start')).toEqual(['next', 'gone', 'next']);

@@ -36,22 +36,115 @@ export function generateUniqueNodeId(chapter: ChapterDocument, proposal: string)
   return `${base}${counter}`;
 }
 
-const COMMENT = /\/\*[\s\S]*?\*\//g;
-// A link's label and closing tag must be on the line of its opening tag ("." stops at line ends).
-const LINK = /<link\s+([^>{}]+)>.*?<\/link>/g;
+// The scan below reads each reference as these patterns would, in one pass over the text: the
+// patterns themselves, run over long text with many openings and no ending (imported stories
+// can hold anything), rescan the rest of the text from every opening and froze the editor.
+//   comment  /\/\*[\s\S]*?\*\//
+//   link     /<link\s+([^>{}]+)>.*?<\/link>/   label and closing tag on the line of the opening tag
+//   option   /\[LinkOption\(([^,\]]+),\s*[^)\]]+\)\]/
+//   autolink /\[AutoLink\(([^)\]]+)\)\]/
 // No "]" inside an option or auto-link, as in the lexer: otherwise "[LinkOption(a)] [LinkOption(b, B)]"
 // reads as one option to the id "a)] [LinkOption(b" and the real option to b is lost.
-const OPTION = /\[LinkOption\(([^,\]]+),\s*[^)\]]+\)\]/g;
-const AUTO_LINK = /\[AutoLink\(([^)\]]+)\)\]/g;
+
+const WHITE_SPACE = /\s/;
+const LINE_BREAK = /[\n\r\u2028\u2029]/;
+
+/**
+ * The first index at or after a position where `find` finds something (-1 for none), for
+ * positions asked in increasing order: an answer is reused until the scan passes it, so the whole
+ * scan reads the text once.
+ */
+function forwardFinder(find: (from: number) => number) {
+  let found = -2;
+  return (from: number) => {
+    if (found !== -1 && found < from) found = find(from);
+    return found;
+  };
+}
+
+function firstOf(text: string, test: (char: string) => boolean) {
+  return forwardFinder((from) => {
+    for (let i = from; i < text.length; i++) if (test(text[i]!)) return i;
+    return -1;
+  });
+}
+
+function withoutComments(text: string): string {
+  let kept = '';
+  let from = 0;
+  for (;;) {
+    const open = text.indexOf('/*', from);
+    const close = open === -1 ? -1 : text.indexOf('*/', open + 2);
+    if (close === -1) return kept + text.slice(from);
+    kept += text.slice(from, open);
+    from = close + 2;
+  }
+}
+
+/**
+ * Every reference that starts with `opener`, in text order. `read` gets the index just past an
+ * opener and gives the target's span and the end of the reference, or null when none starts there.
+ */
+function references(text: string, opener: string, read: (at: number) => [number, number, number] | null): string[] {
+  const found: string[] = [];
+  for (let open = text.indexOf(opener); open !== -1;) {
+    const reference = read(open + opener.length);
+    if (reference) found.push(text.slice(reference[0], reference[1]).trim());
+    open = text.indexOf(opener, reference ? reference[2] : open + 1);
+  }
+  return found;
+}
+
+function linkTargets(text: string): string[] {
+  const tagEnd = firstOf(text, (char) => char === '>' || char === '{' || char === '}');
+  const closing = forwardFinder((from) => text.indexOf('</link>', from));
+  const lineEnd = firstOf(text, (char) => LINE_BREAK.test(char));
+  return references(text, '<link', (at) => {
+    let target = at;
+    while (target < text.length && WHITE_SPACE.test(text[target]!)) target++;
+    if (target === at) return null;
+    const end = tagEnd(target);
+    if (end === -1 || text[end] !== '>') return null;
+    // An empty target gives the white space back: "<link  >" targets its last space.
+    if (end === target && --target === at) return null;
+    const close = closing(end + 1);
+    const lineBreak = lineEnd(end + 1);
+    if (close === -1 || (lineBreak !== -1 && lineBreak < close)) return null;
+    return [target, end, close + '</link>'.length];
+  });
+}
+
+// ")]" closing a reference whose text runs from `from`: at least one character, none of ")" and "]".
+function closedAt(text: string, from: number, end: number) {
+  return end > from && text[end] === ')' && text[end + 1] === ']';
+}
+
+function optionTargets(text: string): string[] {
+  const comma = firstOf(text, (char) => char === ',' || char === ']');
+  const close = firstOf(text, (char) => char === ')' || char === ']');
+  return references(text, '[LinkOption(', (at) => {
+    const end = comma(at);
+    if (end <= at || text[end] !== ',') return null;
+    const textEnd = close(end + 1);
+    return closedAt(text, end + 1, textEnd) ? [at, end, textEnd + 2] : null;
+  });
+}
+
+function autoLinkTargets(text: string): string[] {
+  const close = firstOf(text, (char) => char === ')' || char === ']');
+  return references(text, '[AutoLink(', (at) => {
+    const end = close(at);
+    return closedAt(text, at, end) ? [at, end, end + 2] : null;
+  });
+}
 
 /**
  * The node ids a content refers to: links in text order, then options, then auto-links, with
  * duplicates. Comments are ignored; an option without a text is not counted.
  */
 export function scanLinks(content: string | undefined): string[] {
-  const text = (content ?? '').replace(COMMENT, '');
-  const targets = (pattern: RegExp) => Array.from(text.matchAll(pattern), (match) => match[1]!.trim());
-  return [...targets(LINK), ...targets(OPTION), ...targets(AUTO_LINK)];
+  const text = withoutComments(content ?? '');
+  return [...linkTargets(text), ...optionTargets(text), ...autoLinkTargets(text)];
 }
 
 /** Recomputes one node's link lists and returns every id it refers to. */

@@ -52,9 +52,18 @@ export function splitArguments(text: string): string[];
 export function parseAction(raw: string): Action;
 export function parseStatement(text: string, elseBody?: string | null): Statement | null;
 export function parseExpression(source: string): ExpressionTree;
+/** Blocked or failing expressions warn and give undefined; past a budget it throws MarkupLimitError. */
 export function evaluateExpression(expression: string, context: ExpressionContext): unknown;
+/** Throws MarkupLimitError when the node's logic runs past a budget. */
 export function expandLogic(tokens: Token[], context: ExpansionContext): Token[];
 export const MAX_LOOP_ITEMS: number;
+
+export type MarkupLimit = 'steps' | 'output' | 'value' | 'nesting';
+
+/** An expansion ran out of one of its budgets; its `message` is readable as it stands. */
+export class MarkupLimitError extends Error {
+  readonly limit: MarkupLimit;
+}
 
 declare const MarkupCore: {
   tokenise: typeof tokenise;
@@ -64,6 +73,7 @@ declare const MarkupCore: {
   parseExpression: typeof parseExpression;
   evaluateExpression: typeof evaluateExpression;
   expandLogic: typeof expandLogic;
+  MarkupLimitError: typeof MarkupLimitError;
   MAX_LOOP_ITEMS: number;
 };
 export default MarkupCore;

@@ -251,7 +251,64 @@ function callArguments(text, keyword) {
 const PRINT_SHORTHAND = /^\s*\$(\w+)\s*$/;
 const IF_HEAD = /^if\s*\(/;
 const ELSE_LINE = /^\s*else\s*$/;
-const FOR_HEAD = /^for\s*\(\s*\$(\w+)\s+in\s+(.+?)\s*\)\s*\n([\s\S]*)$/;
+// "for", "(", "$name", "in" and at least one white-space character; the rest is read by hand.
+const FOR_START = /^for\s*\(\s*\$(\w+)\s+in(?=\s)/;
+
+function isLineTerminator(code) {
+  return code === LINE_FEED || code === 13 || code === 0x2028 || code === 0x2029;
+}
+
+function skipWhiteSpace(text, from) {
+  let i = from;
+  while (i < text.length && isWhiteSpace(text.charCodeAt(i))) i++;
+  return i;
+}
+
+// Where the body starts when the ")" at `close` ends a loop head: optional white space holding a
+// line feed must follow it. -1 otherwise.
+function bodyAfter(text, close) {
+  for (let i = close + 1; i < text.length && isWhiteSpace(text.charCodeAt(i)); i++) {
+    if (text.charCodeAt(i) === LINE_FEED) return i + 1;
+  }
+  return -1;
+}
+
+// The shortest iterable from `start`: one or more characters of one line, then optional white
+// space, ")", and a line break. Each white-space run is crossed once, so this stays linear where a
+// lazy regular expression backtracks through the whole run at every one of its characters.
+function shortestIterable(text, start) {
+  let end = start + 1;
+  while (end <= text.length) {
+    if (isLineTerminator(text.charCodeAt(end - 1))) return null;
+    const close = skipWhiteSpace(text, end);
+    if (close === text.length) return null;
+    if (text.charCodeAt(close) === 41) {
+      const body = bodyAfter(text, close);
+      if (body !== -1) return { end, body };
+    }
+    // Every end inside the white-space run meets the same ")": none of them can do better.
+    for (let k = end; k < close; k++) if (isLineTerminator(text.charCodeAt(k))) return null;
+    end = close + 1;
+  }
+  return null;
+}
+
+function parseLoop(text) {
+  const head = FOR_START.exec(text);
+  if (!head) return null;
+  const runStart = head[0].length;
+  const first = skipWhiteSpace(text, runStart);
+  let iterable = first < text.length ? shortestIterable(text, first) : null;
+  let from = first;
+  if (!iterable && text.charCodeAt(first) === 41 && bodyAfter(text, first) !== -1) {
+    // "in )": the iterable is the last white-space character before the ")" that is not a line
+    // break, as a backtracking match would find it.
+    for (from = first - 1; from > runStart && isLineTerminator(text.charCodeAt(from)); from--);
+    if (from > runStart) iterable = { end: from + 1, body: bodyAfter(text, first) };
+  }
+  if (!iterable) return null;
+  return { kind: 'for', variable: head[1], iterable: text.slice(from, iterable.end), body: text.slice(iterable.body).trim() };
+}
 
 function parseConditional(text, lexedElse) {
   const head = IF_HEAD.exec(text);
@@ -313,9 +370,60 @@ function parseStatement(text, elseBody) {
     const conditional = parseConditional(text, elseBody);
     if (conditional) return conditional;
   }
-  const loop = FOR_HEAD.exec(text);
-  if (loop) return { kind: 'for', variable: loop[1], iterable: loop[2], body: loop[3].trim() };
-  return null;
+  return parseLoop(text);
+}
+
+/* ---------- limits ---------- */
+
+// Markup comes from imported projects as well as from the author, and one node's logic is expanded
+// in a single step before anything shows, so a few characters of loops and string helpers could
+// otherwise hold the page for minutes or fill its memory. Every expansion runs on one budget; the
+// figures sit far above anything a story does (a long node shows some thousands of characters and
+// nests its logic a handful of levels deep), so only a runaway or hostile node reaches them.
+
+/** Work steps per expansion: characters read, expression parts evaluated, characters built. */
+const MAX_WORK_STEPS = 5000000;
+/** Characters the logic of one node may emit: at the default speed, hours of typing. */
+const MAX_OUTPUT_LENGTH = 1000000;
+/** The longest string or array an expression may build. */
+const MAX_VALUE_LENGTH = 1000000;
+/** Logic blocks inside the bodies of other logic blocks; each level is a few stack frames. */
+const MAX_LOGIC_NESTING = 100;
+
+const LIMIT_MESSAGES = {
+  steps: `the logic took more than ${MAX_WORK_STEPS} steps`,
+  output: `the logic produced more than ${MAX_OUTPUT_LENGTH} characters`,
+  value: `an expression built a value longer than ${MAX_VALUE_LENGTH}`,
+  nesting: `logic blocks are nested more than ${MAX_LOGIC_NESTING} deep`,
+};
+
+/**
+ * An expansion ran out of budget and stopped; nothing it produced is usable. `limit` names the
+ * budget ("steps", "output", "value" or "nesting").
+ */
+class MarkupLimitError extends Error {
+  constructor(limit) {
+    super(`Story markup stopped: ${LIMIT_MESSAGES[limit]}.`);
+    this.name = 'MarkupLimitError';
+    this.limit = limit;
+  }
+}
+
+function newBudget() {
+  return { steps: 0, output: 0, loopItems: 0 };
+}
+
+function spend(budget, steps) {
+  budget.steps += steps;
+  if (budget.steps > MAX_WORK_STEPS) throw new MarkupLimitError('steps');
+}
+
+// Strings and arrays pay for their length as they are built.
+function built(budget, value) {
+  const length = typeof value === 'string' || Array.isArray(value) ? value.length : 0;
+  if (length > MAX_VALUE_LENGTH) throw new MarkupLimitError('value');
+  if (length) spend(budget, length);
+  return value;
 }
 
 /* ---------- expressions ---------- */
@@ -634,7 +742,42 @@ function readProperty(object, key) {
   return value;
 }
 
-function callMethod(receiver, method, args) {
+// How often `pattern` occurs in `text`, as replace and replaceAll count it.
+function occurrences(text, pattern, all) {
+  if (!all) return text.includes(pattern) ? 1 : 0;
+  if (pattern === '') return text.length + 1;
+  let count = 0;
+  for (let at = text.indexOf(pattern); at !== -1; at = text.indexOf(pattern, at + pattern.length)) count++;
+  return count;
+}
+
+// An upper bound of a replacement's length: "$&" inserts the match, "$`" and "$'" up to the
+// whole text. Known before the engine builds a result that could be the text's length squared.
+function replacedLength(text, args, all) {
+  const pattern = String(args[0]);
+  const replacement = String(args[1]);
+  let perMatch = replacement.length;
+  for (let at = replacement.indexOf('$'); at !== -1; at = replacement.indexOf('$', at + 1)) {
+    const next = replacement[at + 1];
+    if (next === '&') perMatch += pattern.length;
+    else if (next === '`' || next === "'") perMatch += text.length;
+  }
+  return text.length + occurrences(text, pattern, all) * perMatch;
+}
+
+// The length of an array joined: its elements as text, nested arrays joined by commas.
+function joinedLength(array, separator, budget) {
+  spend(budget, array.length);
+  let length = array.length > 0 ? (array.length - 1) * separator.length : 0;
+  for (const element of array) {
+    if (element === null || element === undefined) continue;
+    length += Array.isArray(element) ? joinedLength(element, ',', budget) : String(element).length;
+    if (length > MAX_VALUE_LENGTH) break;
+  }
+  return length;
+}
+
+function callMethod(receiver, method, args, budget) {
   if (receiver === null || receiver === undefined) {
     throw new TypeError(`Cannot read properties of ${receiver} (reading '${method}')`);
   }
@@ -643,7 +786,14 @@ function callMethod(receiver, method, args) {
   else if (Array.isArray(receiver) && ARRAY_METHODS.includes(method)) prototype = Array.prototype;
   else if (typeof receiver === 'number' && NUMBER_METHODS.includes(method)) prototype = Number.prototype;
   if (!prototype) throw blocked();
-  return prototype[method].apply(receiver, args);
+  // The helpers whose result can outgrow their inputs by a product are measured first.
+  let expected = 0;
+  if (method === 'replace' || method === 'replaceAll') expected = replacedLength(receiver, args, method === 'replaceAll');
+  else if (method === 'join' && Array.isArray(receiver)) {
+    expected = joinedLength(receiver, args[0] === undefined ? ',' : String(args[0]), budget);
+  }
+  if (expected > MAX_VALUE_LENGTH) throw new MarkupLimitError('value');
+  return built(budget, prototype[method].apply(receiver, args));
 }
 
 function binaryOperation(operator, a, b) {
@@ -681,53 +831,56 @@ function binaryOperation(operator, a, b) {
   }
 }
 
-function evaluateTree(node) {
+function evaluateTree(node, budget) {
+  spend(budget, 1);
   switch (node.type) {
     case 'literal':
       return node.value;
     case 'group':
-      return evaluateTree(node.expression);
+      return evaluateTree(node.expression, budget);
     case 'sequence':
-      return node.expressions.map(evaluateTree)[node.expressions.length - 1];
+      return node.expressions.map((child) => evaluateTree(child, budget))[node.expressions.length - 1];
     case 'array':
-      return node.elements.map(evaluateTree);
+      return node.elements.map((child) => evaluateTree(child, budget));
     case 'object': {
       const object = {};
-      for (const property of node.properties) object[property.key] = evaluateTree(property.value);
+      for (const property of node.properties) object[property.key] = evaluateTree(property.value, budget);
       return object;
     }
     case 'unary': {
-      const value = evaluateTree(node.argument);
+      const value = evaluateTree(node.argument, budget);
       if (node.operator === '!') return !value;
       if (node.operator === '-') return -value;
       if (node.operator === '+') return +value;
       return typeof value;
     }
-    case 'binary':
-      return binaryOperation(node.operator, evaluateTree(node.left), evaluateTree(node.right));
+    case 'binary': {
+      const value = binaryOperation(node.operator, evaluateTree(node.left, budget), evaluateTree(node.right, budget));
+      return typeof value === 'string' ? built(budget, value) : value;
+    }
     case 'logical': {
-      const left = evaluateTree(node.left);
-      if (node.operator === '&&') return left && evaluateTree(node.right);
-      if (node.operator === '||') return left || evaluateTree(node.right);
-      return left !== null && left !== undefined ? left : evaluateTree(node.right);
+      const left = evaluateTree(node.left, budget);
+      if (node.operator === '&&') return left && evaluateTree(node.right, budget);
+      if (node.operator === '||') return left || evaluateTree(node.right, budget);
+      return left !== null && left !== undefined ? left : evaluateTree(node.right, budget);
     }
     case 'conditional':
-      return evaluateTree(node.test) ? evaluateTree(node.consequent) : evaluateTree(node.alternate);
+      return evaluateTree(node.test, budget) ? evaluateTree(node.consequent, budget) : evaluateTree(node.alternate, budget);
     case 'member': {
       if (node.object.type === 'math') {
         if (MATH_CONSTANTS.includes(node.property.value)) return Math[node.property.value];
         throw blocked();
       }
-      const object = evaluateTree(node.object);
-      return readProperty(object, String(evaluateTree(node.property)));
+      const object = evaluateTree(node.object, budget);
+      return readProperty(object, String(evaluateTree(node.property, budget)));
     }
     case 'call': {
-      const args = node.args.map(evaluateTree);
+      const args = node.args.map((child) => evaluateTree(child, budget));
       if (node.object.type === 'math') {
         if (!MATH_FUNCTIONS.includes(node.method)) throw blocked();
         return Math[node.method](...args);
       }
-      return callMethod(evaluateTree(node.object), node.method, args);
+      return callMethod(evaluateTree(node.object, budget), node.method, args, budget);
     }
     default:
       throw blocked(); // a bare Math
@@ -737,27 +890,29 @@ function evaluateTree(node) {
 const VARIABLE = /\$(\w+)/g;
 
 /** Replaces every "$name" by the variable's value written as JSON ("undefined" when unset). */
-function substituteVariables(expression, lookup) {
+function substituteVariables(expression, lookup, budget) {
   return expression.replace(VARIABLE, (match, name) => {
     const value = lookup(name);
     if (value === undefined) return 'undefined';
     if (value === null) return 'null';
     const json = JSON.stringify(value);
-    return json === undefined ? 'undefined' : json;
+    if (json === undefined) return 'undefined';
+    // The text is read again below; a big value named many times is paid for each time.
+    spend(budget, json.length);
+    return json;
   });
 }
 
-/**
- * The value of an expression against the context's variable lookup. Blocked or failing expressions
- * warn through the context and give undefined; nothing here throws.
- */
-function evaluateExpression(expression, context) {
+// An expression's value on the budget of the expansion it belongs to.
+function evaluate(expression, context, budget) {
   let text = String(expression);
   let tree;
   try {
-    text = substituteVariables(text, context.lookup);
+    text = substituteVariables(text, context.lookup, budget);
+    spend(budget, text.length);
     tree = parseExpression(text);
   } catch (error) {
+    if (error instanceof MarkupLimitError) throw error;
     // Unreadable text, and nesting deep enough to exhaust the stack, are outside the grammar.
     if (error instanceof BlockedExpression || error instanceof RangeError) {
       context.warn('[Revealer] Blocked unsafe expression:', text);
@@ -767,12 +922,21 @@ function evaluateExpression(expression, context) {
     return undefined;
   }
   try {
-    return evaluateTree(tree);
+    return evaluateTree(tree, budget);
   } catch (error) {
+    if (error instanceof MarkupLimitError) throw error;
     if (error instanceof BlockedExpression) context.warn('[Revealer] Blocked unsafe expression:', text);
     else context.warn('[Revealer] Expression error:', text, error);
     return undefined;
   }
+}
+
+/**
+ * The value of an expression against the context's variable lookup. Blocked or failing expressions
+ * warn through the context and give undefined; only a MarkupLimitError is thrown.
+ */
+function evaluateExpression(expression, context) {
+  return evaluate(expression, context, newBudget());
 }
 
 /* ---------- logic expansion ---------- */
@@ -782,19 +946,19 @@ const MAX_LOOP_ITEMS = 10000;
 
 const RANGE_FORM = /^range\(([\s\S]*)\)$/;
 
-function* loopItems(iterable, context) {
+function* loopItems(iterable, context, budget) {
   const range = RANGE_FORM.exec(iterable.trim());
   const bounds = range && splitArguments(range[1]);
   if (bounds && bounds.length === 2) {
-    const from = evaluateExpression(bounds[0], context);
-    const to = evaluateExpression(bounds[1], context);
+    const from = evaluate(bounds[0], context, budget);
+    const to = evaluate(bounds[1], context, budget);
     const a = from === undefined ? 0 : from;
     const b = to === undefined ? 0 : to;
     if (typeof a !== 'number' || typeof b !== 'number') return;
     for (let k = a; k < b; k++) yield k;
     return;
   }
-  const value = evaluateExpression(iterable, context);
+  const value = evaluate(iterable, context, budget);
   if (Array.isArray(value)) {
     yield* value;
   } else if (typeof value === 'number') {
@@ -802,48 +966,64 @@ function* loopItems(iterable, context) {
   }
 }
 
-function expandInto(out, tokens, context, budget) {
+// Emits a token made by the logic (a printed value, a branch or loop body) against the budget.
+function emit(out, token, budget) {
+  budget.output += token.text.length;
+  if (budget.output > MAX_OUTPUT_LENGTH) throw new MarkupLimitError('output');
+  out.push(token);
+}
+
+// Reads a branch or loop body one level deeper, after paying for reading it.
+function expandBody(out, body, context, budget, depth) {
+  if (depth > MAX_LOGIC_NESTING) throw new MarkupLimitError('nesting');
+  spend(budget, body.length);
+  expandInto(out, tokenise(body, context.tokenOptions), context, budget, depth);
+}
+
+function expandInto(out, tokens, context, budget, depth) {
   for (const token of tokens) {
     if (token.type !== 'logic') {
-      out.push(token);
+      // The node's own text passes through as it is; only what logic makes is counted.
+      if (depth === 0) out.push(token);
+      else emit(out, token, budget);
       continue;
     }
     const statement = token.statement;
     switch (statement.kind) {
       case 'set':
-        context.assign(statement.name, evaluateExpression(statement.expression, context));
+        context.assign(statement.name, evaluate(statement.expression, context, budget));
         break;
       case 'print': {
-        let value = evaluateExpression(statement.expression, context);
+        let value = evaluate(statement.expression, context, budget);
         if ((value === undefined || value === null) && statement.fallback !== null) {
-          value = evaluateExpression(statement.fallback, context);
+          value = evaluate(statement.fallback, context, budget);
         }
         if (value === undefined || value === null) break;
         let textValue = String(value);
-        if (statement.cap !== null && evaluateExpression(statement.cap, context)) {
+        if (statement.cap !== null && evaluate(statement.cap, context, budget)) {
           textValue = textValue.charAt(0).toUpperCase() + textValue.slice(1);
         }
-        out.push({ type: 'word', text: textValue });
+        emit(out, { type: 'word', text: textValue }, budget);
         break;
       }
       case 'log':
-        context.log('[Revealer log]', evaluateExpression(statement.expression, context));
+        context.log('[Revealer log]', evaluate(statement.expression, context, budget));
         break;
       case 'if': {
-        const body = evaluateExpression(statement.condition, context) ? statement.thenBody : statement.elseBody;
-        if (body) expandInto(out, tokenise(body, context.tokenOptions), context, budget);
+        const body = evaluate(statement.condition, context, budget) ? statement.thenBody : statement.elseBody;
+        if (body) expandBody(out, body, context, budget, depth + 1);
         break;
       }
       case 'for':
-        for (const item of loopItems(statement.iterable, context)) {
+        for (const item of loopItems(statement.iterable, context, budget)) {
           if (budget.loopItems >= MAX_LOOP_ITEMS) {
             context.warn(`[Revealer] Loop stopped after ${MAX_LOOP_ITEMS} items:`, statement.iterable);
             break;
           }
           budget.loopItems++;
+          spend(budget, 1);
           context.assignLocal(statement.variable, item);
-          const body = statement.body + (context.loopBodySuffix || '');
-          expandInto(out, tokenise(body, context.tokenOptions), context, budget);
+          expandBody(out, statement.body + (context.loopBodySuffix || ''), context, budget, depth + 1);
         }
         break;
     }
@@ -851,9 +1031,12 @@ function expandInto(out, tokens, context, budget) {
   return out;
 }
 
-/** Expands a node's logic once, left to right; every other token passes through unchanged. */
+/**
+ * Expands a node's logic once, left to right; every other token passes through unchanged. Throws a
+ * MarkupLimitError when the node runs out of budget (see the limits above).
+ */
 function expandLogic(tokens, context) {
-  return expandInto([], tokens, context, { loopItems: 0 });
+  return expandInto([], tokens, context, newBudget(), 0);
 }
 
 const MarkupCore = {
@@ -864,9 +1047,20 @@ const MarkupCore = {
   parseExpression,
   evaluateExpression,
   expandLogic,
+  MarkupLimitError,
   MAX_LOOP_ITEMS,
 };
 // ---- end of the embedded core: the build copies everything above this line into revealer.js ----
 
 export default MarkupCore;
-export { tokenise, splitArguments, parseAction, parseStatement, parseExpression, evaluateExpression, expandLogic, MAX_LOOP_ITEMS };
+export {
+  tokenise,
+  splitArguments,
+  parseAction,
+  parseStatement,
+  parseExpression,
+  evaluateExpression,
+  expandLogic,
+  MarkupLimitError,
+  MAX_LOOP_ITEMS,
+};

@@ -3,10 +3,12 @@ import {
   evaluateExpression,
   expandLogic,
   parseAction,
+  MarkupLimitError,
   parseStatement,
   splitArguments,
   tokenise,
   type ExpansionContext,
+  type MarkupLimit,
   type Token,
 } from './core.js';
 
@@ -299,5 +301,76 @@ describe('logic expansion', () => {
       'word "x"',
       'space "\\n"',
     ]);
+  });
+});
+
+describe('budgets', () => {
+  /** The error an expansion stopped with (or null) and how long it ran. */
+  function expandTimed(source: string, variables: Record<string, unknown> = {}) {
+    const run = contextWith(variables);
+    const started = performance.now();
+    let error: unknown = null;
+    try {
+      expandLogic(tokenise(source), run.context);
+    } catch (caught) {
+      error = caught;
+    }
+    return { error, ms: performance.now() - started };
+  }
+
+  // Each row ran for seconds to minutes, or took gigabytes, before the budgets.
+  it.each<[string, string, Record<string, unknown>, MarkupLimit]>([
+    ['a string doubled in a loop', '{set($s,"ab")}{for ($i in 40)\n{set($s,$s+$s)}\n}', {}, 'steps'],
+    ['a string squared by replaceAll in a loop', '{set($s,"ab")}{for ($i in 40)\n{set($s,$s.replaceAll("",$s))}\n}', {}, 'value'],
+    ['a replaceAll chain copying the text before every match', `{print("abcd"${'.replaceAll("", "$`$`$`$`")'.repeat(4)})}`, {}, 'value'],
+    ['a join with the text itself between its characters', '{print($t.split("").join($t))}', { t: 'y'.repeat(2000) }, 'value'],
+    ['a 4 KB loop body', `{for ($i in 10000)\n${'a '.repeat(2048)}\n}`, {}, 'output'],
+    ['a long value named again and again', `{print(${'$big.length + '.repeat(8)}0)}`, { big: 'x'.repeat(900_000) }, 'steps'],
+    ['conditionals nested past the limit', '{if (1)\n'.repeat(101) + 'x' + '\n}'.repeat(101), {}, 'nesting'],
+    ['20,000 nested conditionals', '{if (1)\n'.repeat(20_000) + 'x' + '\n}'.repeat(20_000), {}, 'steps'],
+  ])('%s stops with a limit error', (_name, source, variables, limit) => {
+    const { error, ms } = expandTimed(source, variables);
+    expect(error).toBeInstanceOf(MarkupLimitError);
+    expect((error as MarkupLimitError).limit).toBe(limit);
+    expect(ms).toBeLessThan(5000);
+  });
+
+  it('says which budget ran out', () => {
+    expect((expandTimed('{if (1)\n'.repeat(101) + 'x' + '\n}'.repeat(101)).error as Error).message).toBe(
+      'Story markup stopped: logic blocks are nested more than 100 deep.',
+    );
+  });
+
+  it('leaves room for long stories: the longest loop, deep branches, a long passage in a branch', () => {
+    const passage = 'The tide came in. '.repeat(5000);
+    const branches = '{if (1)\n'.repeat(20) + '{for ($i in 10000)\n{print($i % 10)}\n}' + '\n}'.repeat(20);
+    const run = expandText(`${branches}{if ($on)\n${passage}\n}`, { on: true });
+    expect(run.warnings).toEqual([]);
+    expect(run.words).toBe('0123456789'.repeat(1000) + passage.trim());
+  });
+
+  it('reads a loop head with a long run of white space in linear time', () => {
+    const spaces = ' '.repeat(200_000);
+    expect(expandTimed(`{for ($i in 1${spaces}x}`).ms).toBeLessThan(1000);
+    expect(expandText(`{for ($i in 3${spaces})${spaces}\nx\n}`).words).toBe('xxx');
+  });
+
+  // The pattern loop heads were read with, quadratic on long white space but exact on short text.
+  const FOR_PATTERN = /^for\s*\(\s*\$(\w+)\s+in\s+(.+?)\s*\)\s*\n([\s\S]*)$/;
+
+  it('reads every short loop head as the pattern did', () => {
+    const pieces = [' ', '\n', '\r', '\u2028', '\u00a0', ')', '(', 'x', '1', '$'];
+    const heads = ['for ($i in', 'for($i in', 'for ( $ab\nin', 'for ($i in\n'];
+    let seed = 7;
+    const random = (n: number) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    const differing: string[] = [];
+    for (let k = 0; k < 30_000; k++) {
+      let text = heads[random(heads.length)]!;
+      for (let n = random(9); n > 0; n--) text += pieces[random(pieces.length)];
+      const match = FOR_PATTERN.exec(text);
+      const expected = match && { kind: 'for', variable: match[1], iterable: match[2], body: match[3]!.trim() };
+      if (JSON.stringify(parseStatement(text)) !== JSON.stringify(expected)) differing.push(text);
+    }
+    expect(differing).toEqual([]);
   });
 });

@@ -80,6 +80,13 @@ const scenarios: Record<string, Scenario> = {
     ],
     text: 'Hello worldNext one',
   },
+  'a node whose logic runs past the markup budgets is reported and revealed empty, its events still fire': {
+    nodes: { start: `{for ($i in 10000)\n${'a '.repeat(2048)}\n}` },
+    steps: [100],
+    events: ['NodeStart @0', 'SectionStart @0', 'SectionEnd @0', 'NodeEnd @0'],
+    text: '',
+    calls: ['logError "[Revealer] Node \\"start\\": Story markup stopped: the logic produced more than 1000000 characters."'],
+  },
   // Keyboard players move on with the keys of a dialogue: Space and Enter do what a click does.
   'Space and Enter skip the typing and continue past a click wait, as a click does': {
     nodes: { start: 'Hello world[AwaitClick]\nNext one[AwaitClick]\nEnd' },
@@ -436,5 +443,12 @@ describe('the Revealer without a text element', () => {
     ]);
     expect(holder.value).toEqual({ i: 1 });
     expect(calls).toEqual(['Store.Set "seen" true']);
+  });
+
+  it('reports logic past the markup budgets and gives no tokens', () => {
+    const { revealer, calls } = loadRevealer();
+    const nested = '{if (1)\n'.repeat(101) + 'x' + '\n}'.repeat(101);
+    expect(revealer.ProcessLogic(revealer.Tokenise(nested))).toEqual([]);
+    expect(calls).toEqual(['logError "[Revealer] Logic: Story markup stopped: logic blocks are nested more than 100 deep."']);
   });
 });
