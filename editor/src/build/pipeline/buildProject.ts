@@ -42,7 +42,7 @@ async function readRequiredJson(source: BuildSource, name: string): Promise<unkn
   try {
     return JSON.parse(text);
   } catch (error) {
-    throw new Error(`${name} is not valid JSON: ${jsonProblem(messageOf(error), text)}`);
+    throw new Error(`${name} is not valid JSON: ${jsonProblem(messageOf(error), text)}`, { cause: error });
   }
 }
 
