@@ -4,21 +4,23 @@ import { dirname, join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { readSplashPack } from '../editor/src/build/pipeline/builtinSplash';
 import { isProjectArchive } from '../editor/src/project/hub/hubModel';
-import { readProjectArchive } from '../editor/src/project/storage/newProject';
+import { openArchive } from '../editor/src/project/storage/archiveReader';
 import { archiveFolders, templateFolders, zipTemplate } from './templateArchives';
 
 describe('project template archives', () => {
   it('zips every template folder into an archive the import accepts', async () => {
     expect(templateFolders('templates')).toContain('blank');
     for (const id of templateFolders('templates')) {
-      const files = await readProjectArchive(await zipTemplate(`templates/${id}`));
+      const { files } = await openArchive(await zipTemplate(`templates/${id}`));
       expect(isProjectArchive(files.map((file) => file.path)), id).toBe(true);
     }
   });
 
   it('the blank template is a complete project whose registry matches its files', async () => {
-    const files = await readProjectArchive(await zipTemplate('templates/blank'));
-    const text = (path: string) => new TextDecoder().decode(files.find((file) => file.path.join('/') === path)!.bytes);
+    const archive = await openArchive(await zipTemplate('templates/blank'));
+    const { files } = archive;
+    const contents = new Map(await Promise.all(files.map(async (file) => [file.path.join('/'), await archive.read(file)] as const)));
+    const text = (path: string) => new TextDecoder().decode(contents.get(path)!);
     expect(files.map((file) => file.path.join('/')).sort()).toEqual([
       'assets/chapters/first_chapter.oxcp',
       'file-metas.json',

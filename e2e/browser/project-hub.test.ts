@@ -4,6 +4,8 @@ import { join } from 'node:path';
 import JSZip from 'jszip';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
+import { projectBase, rawZip, zeros } from '../../editor/src/project/storage/testing/hostileArchives';
+import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
 
 // The hub of the built editor against Chromium's real origin-private storage, one session from
@@ -171,6 +173,28 @@ describe('the project hub in Chromium', () => {
     });
     expect(escaped).toBe(false);
     expect((await stored()).folders).toEqual(['Harbour Story', 'Harbour Story (1)', 'Harbour Tale']);
+  });
+
+  it('refuses a zip bomb and an archive that lies about its sizes, leaving no project behind', async () => {
+    const before = (await stored()).folders;
+    for (const [entries, message] of [
+      // 1 GiB of zeros in about a megabyte: refused from the central directory alone.
+      [[...projectBase(), zeros('assets/zeros.bin', 1024 * 1024 * 1024)], /"assets\/zeros\.bin" would grow \d+ times when unpacked/],
+      // Declares 1,000 bytes and holds a gigabyte: found while writing, after the first files landed.
+      [[...projectBase(), zeros('assets/liar.bin', 1024 * 1024 * 1024, 1000)], /"Bomb\.ostrel" is damaged: "assets\/liar\.bin"/],
+    ] as const) {
+      const started = Date.now();
+      await page
+        .locator('input[type=file]')
+        .setInputFiles({ name: 'Bomb.ostrel', mimeType: 'application/zip', buffer: Buffer.from(rawZip(entries)) });
+      const failed = dialog('Import Failed');
+      await failed.getByText(message).waitFor();
+      expect(Date.now() - started).toBeLessThan(10_000);
+      if (message.source.includes('grow')) await page.screenshot({ path: `${screenshotDir}/hub-import-bomb.png` });
+      await failed.getByRole('button', { name: 'OK' }).click();
+      expect((await stored()).folders).toEqual(before);
+    }
+    expect(errors).toEqual([]);
   });
 
   it('tells in the interface language why an archive was refused and what to do', async () => {

@@ -1,7 +1,7 @@
 // Files of the project folder that a build copies into its archive without holding them in
 // memory: read piece by piece into one reused buffer when the archive is written. And writing
 // many buffers to a file in few system calls.
-import { closeSync, openSync, readSync, writeSync, writevSync } from 'node:fs';
+import { closeSync, constants, fstatSync, openSync, readSync, writeSync, writevSync } from 'node:fs';
 import type { SourceFile } from '../../editor/src/build/buildTypes';
 
 export class DiskFile implements SourceFile {
@@ -14,6 +14,32 @@ export class DiskFile implements SourceFile {
   ) {}
 }
 
+export const notRegularReason = 'it is not a regular file';
+
+/** A FIFO, device or socket among the project's files: reading one could wait forever or never end. */
+export class NotRegularFile extends Error {
+  override name = 'NotRegularFile';
+  constructor() {
+    super(notRegularReason);
+  }
+}
+
+/**
+ * Opens a file for reading only when it is a regular file. The open itself does not wait (a FIFO
+ * without a writer would block it), and the check is made on the opened file, so nothing can be
+ * swapped in between; the caller closes the descriptor.
+ */
+export function openRegularFile(file: string): number {
+  const fd = openSync(file, constants.O_RDONLY | (constants.O_NONBLOCK ?? 0));
+  try {
+    if (!fstatSync(fd).isFile()) throw new NotRegularFile();
+    return fd;
+  } catch (error) {
+    closeSync(fd);
+    throw error;
+  }
+}
+
 /** The failure of a build whose project file changed between its checksum and its copy. */
 export const changedError = (file: DiskFile) => new Error(`"${file.path}" changed while the game was being built`);
 
@@ -21,7 +47,14 @@ const piece = Buffer.allocUnsafe(1 << 20);
 
 /** Hands each piece of the file to `use`, in order; throws when the file is no longer its recorded size. */
 export function eachPiece(file: DiskFile, use: (bytes: Uint8Array) => void): void {
-  const fd = openSync(file.path, 'r');
+  let fd: number;
+  try {
+    fd = openRegularFile(file.path);
+  } catch (error) {
+    // Replaced by something else since it was checked: as much a change as a new length.
+    if (error instanceof NotRegularFile) throw changedError(file);
+    throw error;
+  }
   try {
     let total = 0;
     for (let count; (count = readSync(fd, piece, 0, piece.length, null)) > 0;) {

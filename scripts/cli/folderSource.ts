@@ -1,11 +1,11 @@
-import { accessSync, constants, readFileSync, realpathSync, statSync } from 'node:fs';
+import { accessSync, closeSync, constants, readFileSync, realpathSync, statSync } from 'node:fs';
 import { realpath } from 'node:fs/promises';
 import { join, sep } from 'node:path';
 import type { BuildSource } from '../../editor/src/build/buildTypes';
 import { componentProblem, joinPath, type ProjectPath } from '../../editor/src/project/paths';
 import type { SettingsObject } from '../../editor/src/project/settings/projectSettings';
 import { settingsUpgrades } from '../../editor/src/project/settings/settingsUpgrades';
-import { DiskFile } from './diskFile';
+import { DiskFile, NotRegularFile, notRegularReason, openRegularFile } from './diskFile';
 
 /** Called for a path the source refused to read, with the reason, so the user learns why. */
 export type RefusalListener = (path: string, reason: string) => void;
@@ -42,11 +42,20 @@ export async function folderSource(folder: string, onRefused: RefusalListener = 
   function readBytes(path: ProjectPath): Uint8Array | null {
     const file = resolveInside(path);
     if (!file) return null;
+    let fd: number;
     try {
-      const bytes = readFileSync(file);
+      fd = openRegularFile(file);
+    } catch (error) {
+      if (error instanceof NotRegularFile) onRefused(joinPath(path), error.message);
+      return null;
+    }
+    try {
+      const bytes = readFileSync(fd);
       return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     } catch {
       return null;
+    } finally {
+      closeSync(fd);
     }
   }
 
@@ -65,7 +74,9 @@ export async function folderSource(folder: string, onRefused: RefusalListener = 
       try {
         accessSync(file, constants.R_OK);
         const info = statSync(file);
-        return info.isFile() ? new DiskFile(file, info.size) : null;
+        if (info.isFile()) return new DiskFile(file, info.size);
+        onRefused(joinPath(path), notRegularReason);
+        return null;
       } catch {
         return null;
       }

@@ -1,3 +1,4 @@
+import { spawn, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
@@ -186,4 +187,88 @@ describe('main', () => {
     expect(run.stderr).toContain(message);
     expect(run.stdout).toBe('');
   });
+
+  /** A fresh copy of the fixture, changed by `change`. */
+  function hostileProject(name: string, change: (folder: string) => void): string {
+    const folder = join(work, name);
+    cpSync('e2e/fixtures/projects/two-scenes', folder, { recursive: true });
+    change(folder);
+    return folder;
+  }
+
+  /**
+   * Puts a FIFO in the file's place. A reader that blocked on it is let go after a few seconds by
+   * a writer of our own, so a regression shows as a slow run rather than a hung test.
+   */
+  function fifoInstead(folder: string, path: string): () => void {
+    const file = join(folder, path);
+    rmSync(file);
+    expect(spawnSync('mkfifo', [file]).status).toBe(0);
+    const releaser = spawn('sh', ['-c', 'sleep 4; exec 3>"$0"', file], { stdio: 'ignore' });
+    return () => releaser.kill();
+  }
+
+  const settingsWith = (folder: string, change: (settings: Record<string, unknown>) => void) => {
+    const settings = JSON.parse(readFileSync(join(folder, 'project.json'), 'utf8'));
+    change(settings);
+    writeFileSync(join(folder, 'project.json'), JSON.stringify(settings, null, 2));
+  };
+
+  const injection = '#000;}body{background:url(https://example.invalid/x)}#app{';
+  it.each([
+    {
+      attack: 'a FIFO as project.json',
+      prepare: (folder: string) => fifoInstead(folder, 'project.json'),
+      status: 1,
+      stderr: /^ostrel: ".*project\.json" is not a regular file\.\n$/,
+    },
+    {
+      attack: 'a FIFO as a registered scene',
+      prepare: (folder: string) => fifoInstead(folder, 'assets/scenes/Second.oxsc'),
+      status: 0,
+      stdout: 'Refused to read assets/scenes/Second.oxsc: it is not a regular file',
+    },
+    {
+      attack: 'a FIFO as a registered image',
+      prepare: (folder: string) => fifoInstead(folder, 'assets/images/Lantern Icon.svg'),
+      status: 0,
+      stdout: 'Refused to read assets/images/Lantern Icon.svg: it is not a regular file',
+    },
+    {
+      attack: 'project.json with a trailing comma',
+      prepare: (folder: string) => writeFileSync(join(folder, 'project.json'), '{\n  "name": "Broken",\n}\n'),
+      status: 1,
+      stderr: /^ostrel: project\.json is not valid JSON: .* at position 22 \(line 3, column 1\)\n$/,
+    },
+    {
+      attack: 'a background colour that breaks out of its CSS rule',
+      prepare: (folder: string) => settingsWith(folder, (settings) => (settings['display.backgroundColor'] = injection)),
+      status: 0,
+      stdout: `display.backgroundColor ${JSON.stringify(injection)} is not a colour`,
+      css: 'background:#000000;',
+    },
+  ])(
+    '$attack: refused in its own words, at once',
+    async ({ attack, prepare, status, stdout, stderr, css }) => {
+      let release: (() => void) | void = undefined;
+      const folder = hostileProject(attack.replace(/\W+/g, '-'), (project) => (release = prepare(project)));
+      const archive = join(work, `${basename(folder)}.zip`);
+      const started = Date.now();
+      try {
+        const run = await runMain(['build', folder, '--out', archive]);
+        expect(Date.now() - started).toBeLessThan(3_000);
+        expect(run.status).toBe(status);
+        if (stdout) expect(run.stdout).toContain(stdout);
+        if (stderr) expect(run.stderr).toMatch(stderr);
+        if (css) {
+          const sheet = await (await JSZip.loadAsync(readFileSync(archive))).file('style.css')!.async('string');
+          expect(sheet).toContain(css);
+          expect(sheet).not.toContain('example.invalid');
+        }
+      } finally {
+        (release as (() => void) | undefined)?.();
+      }
+    },
+    30_000,
+  );
 });

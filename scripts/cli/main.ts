@@ -145,6 +145,12 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   ) {
     return fail(`"${folder}" is not a project folder.`);
   }
+  // The source refuses these as well, but the build would then call them "not found".
+  for (const name of ['project.json', 'file-metas.json']) {
+    const file = join(folder, name);
+    const info = await stat(file).catch(() => null);
+    if (info && !info.isFile()) return fail(`"${file}" is not a regular file.`);
+  }
   const printer = createLogPrinter(context.stdout);
   const refused = (path: string, reason: string) =>
     printer.log({ level: 'warn', message: `Refused to read ${path}: ${reason}`, time: Date.now() });

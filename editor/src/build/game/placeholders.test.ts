@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { importMap, moduleScriptTags, sceneList } from './placeholders';
+import { cssHexColour, importMap, moduleScriptTags, sceneList } from './placeholders';
 
 describe('page placeholders', () => {
   it.each([
@@ -21,5 +21,21 @@ describe('page placeholders', () => {
 
   it('names scenes in the page by keys that need no identifier rules', () => {
     expect(sceneList(['2nd_act', 'a"b#c'])).toBe('<script src="assets/scenes/2nd_act.js"></script>\n<script src="assets/scenes/a%22b%23c.js"></script>');
+  });
+});
+
+describe('the stage colour', () => {
+  it.each([
+    ['#101018', '#101018'],
+    ['#AbC', '#AbC'],
+    ['#000;}body{display:none}', null],
+    ['#1010180', null],
+    ['#10101', null],
+    ['red', null],
+    ['#10101g', null],
+    ['#101018\n', null],
+    [0x101018, null],
+  ])('%j → %j', (value, expected) => {
+    expect(cssHexColour(value)).toBe(expected);
   });
 });

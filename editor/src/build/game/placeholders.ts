@@ -6,6 +6,15 @@ export function escapeHtml(text: string): string {
   return text.replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]!);
 }
 
+/**
+ * The stage colour for the style sheet: "#" and six hexadecimal digits as the settings store it,
+ * or the three-digit short form of the same colours; null for anything else, which would be
+ * written into the CSS as it stands.
+ */
+export function cssHexColour(value: unknown): string | null {
+  return typeof value === 'string' && /^#(?:[0-9a-fA-F]{3}){1,2}$/.test(value) ? value : null;
+}
+
 /** The inside of a double-quoted script string, for templates that supply the quotes themselves. */
 export const jsStringBody = (text: string) => jsString(text).slice(1, -1);
 

@@ -10,6 +10,18 @@ export class BuildStop extends Error {}
 
 export const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+/**
+ * The parser's reason for refusing a JSON text, with the line and column of the position it names
+ * (engines give only a character offset, which is no help in a long file).
+ */
+export function jsonProblem(message: string, text: string): string {
+  const at = /at position (\d+)/.exec(message);
+  if (!at || /\bline\b/.test(message)) return message;
+  const before = text.slice(0, Number(at[1]));
+  const line = before.split('\n').length;
+  return `${message} (line ${line}, column ${before.length - before.lastIndexOf('\n')})`;
+}
+
 export const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** True for a file the archive stores as it is: DEFLATE would spend time on it for nothing. */

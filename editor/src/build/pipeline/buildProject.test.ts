@@ -215,6 +215,8 @@ describe('failures and warnings', () => {
   it.each([
     ['no registry', without(fixtureProject(), 'file-metas.json'), 'file-metas.json not found in project root'],
     ['no project.json', without(fixtureProject(), 'project.json'), 'project.json not found in project root'],
+    ['a broken project.json', withFile(fixtureProject(), 'project.json', '{\n  "name": "Demo",\n}'), expect.stringMatching(/^project\.json is not valid JSON: .* \(line 3, column 1\)$/)],
+    ['a broken registry', withFile(fixtureProject(), 'file-metas.json', '{"version": 1, "assets": {'), expect.stringMatching(/^file-metas\.json is not valid JSON: /)],
     ['no start scene', fixtureProject({ 'build.startScene': '' }), 'No start scene configured - set one in Project Settings (Build tab) and save before building.'],
     ['unknown start scene', fixtureProject({ 'build.startScene': 'Finale' }), 'Start scene "finale" not found among compiled scenes.'],
     ['3D module without its templates', fixtureProject({ 'modules.3d': true }), expect.stringMatching(/^Template "ox3dPlayer.js" not found\. Available templates: index\.html, style\.css, /)],

@@ -10,10 +10,10 @@ import type { TextStyle } from '../../scene/compiler/sceneBuilder';
 import { assetManifest, kindOf, projectEntry, type EntryKind } from '../game/buildEntries';
 import { bootPlan, splashEntriesOf, startSceneKey } from '../game/bootScenes';
 import { buildMeta } from '../game/buildMeta';
-import type { Modules } from '../game/placeholders';
+import { cssHexColour, type Modules } from '../game/placeholders';
 import { fontFaceRules, textStyleRules } from '../game/styleSheet';
 import { templateSetFor } from '../templates/templateSet';
-import { BuildStop, GameArchive, isCompressedMedia, isObject, messageOf, type Log } from './buildContext';
+import { BuildStop, GameArchive, isCompressedMedia, isObject, jsonProblem, messageOf, type Log } from './buildContext';
 import { builtinSplashEntries, collectProjectFiles } from './collectAssets';
 import { sceneKeyOfEntry } from './compileScenes';
 import { copyAssets } from './copyAssets';
@@ -30,6 +30,29 @@ async function readJson(source: BuildSource, name: string): Promise<unknown> {
   } catch {
     return undefined;
   }
+}
+
+/**
+ * A file the build cannot go without: absent reads as undefined, but a broken one fails with the
+ * parser's reason, so the author looks for the mistake rather than for a missing file.
+ */
+async function readRequiredJson(source: BuildSource, name: string): Promise<unknown> {
+  const text = await source.readText([name]);
+  if (text === null) return undefined;
+  try {
+    return JSON.parse(text);
+  } catch (error) {
+    throw new Error(`${name} is not valid JSON: ${jsonProblem(messageOf(error), text)}`, { cause: error });
+  }
+}
+
+/** The stage colour, or the default with a warning when the setting is not a colour. */
+function checkedBackgroundColour(value: unknown, log: Log): string {
+  const colour = cssHexColour(value);
+  if (colour !== null) return colour;
+  const fallback = settingDefault('display.backgroundColor', 'build') as string;
+  log('warn', `display.backgroundColor ${JSON.stringify(value)} is not a colour ("#" and six hexadecimal digits) - using ${fallback}`);
+  return fallback;
 }
 
 /** What the build itself reads: everything else it only copies. */
@@ -108,17 +131,18 @@ export async function assembleGame(
   log('step', '── Reading project data ──');
   const { source } = request;
 
-  const registryData = await readJson(source, 'file-metas.json');
+  const registryData = await readRequiredJson(source, 'file-metas.json');
   if (!isObject(registryData) && !Array.isArray(registryData)) throw new Error('file-metas.json not found in project root');
   const { records, refused } = registryRecords(registryData);
   log('info', 'file-metas.json  ✓');
   for (const path of refused) log('warn', `Refused path "${path}" in file-metas.json, skipping`);
 
-  const settings = await readJson(source, 'project.json');
+  const settings = await readRequiredJson(source, 'project.json');
   if (!isObject(settings)) throw new Error('project.json not found in project root');
   log('info', 'project.json  ✓');
   const read = <T>(key: string, fallback: T): T => (settings[key] ?? fallback) as T;
 
+  const backgroundColour = checkedBackgroundColour(read<unknown>('display.backgroundColor', settingDefault('display.backgroundColor', 'build')), log);
   const devMode = request.previewMode === true || readSetting(read, 'build.buildType', 'build') === 'dev';
   const minify = !devMode && readSetting(read, 'build.minify', 'build');
   log('info', devMode ? 'Mode: dev' : minify ? 'Mode: prod (minify)' : 'Mode: prod');
@@ -163,7 +187,7 @@ export async function assembleGame(
   progress(65);
 
   log('step', '── Processing templates ──');
-  const values = templateValues({ read, modules, manifest, characters, variables, fontFaces, textStyles, boot, startKey });
+  const values = templateValues({ read, backgroundColour, modules, manifest, characters, variables, fontFaces, textStyles, boot, startKey });
   await writeTemplates(archive, templates, values, modules, minifier, log);
 
   archive.write('meta.json', JSON.stringify(buildMeta(read, new Date()), null, 2));

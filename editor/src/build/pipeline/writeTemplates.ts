@@ -14,6 +14,8 @@ type Read = <T>(key: string, fallback: T) => T;
 
 export interface GameValues {
   read: Read;
+  /** "display.backgroundColor", checked as a colour. */
+  backgroundColour: string;
   modules: Modules;
   manifest: ManifestRecord[];
   characters: Record<string, unknown>;
@@ -46,7 +48,7 @@ export function templateValues(game: GameValues): Record<string, TemplateValues>
     'style.css': {
       DISPLAY_WIDTH: width,
       DISPLAY_HEIGHT: height,
-      BACKGROUND_COLOUR: String(read('display.backgroundColor', settingDefault('display.backgroundColor', 'build'))),
+      BACKGROUND_COLOUR: game.backgroundColour,
       FONTS: game.fontFaces,
       CUSTOM_STYLES: game.textStyles,
     },

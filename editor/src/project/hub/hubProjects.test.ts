@@ -3,10 +3,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { zipTemplate } from '../../../../scripts/templateArchives';
+import { KeyedError } from '../keyedError';
 import { createHostBridge } from '../storage/hostBridge';
 import { createBackend } from '../storage/detect';
 import { createFolderInvoke, MemoryStorage } from '../storage/testing/folderBridge';
-import { createProject, exportProject, failureMessage, folderMissing, HubError, importProject, type HubProject } from './hubProjects';
+import { createProject, exportProject, failureMessage, folderMissing, importProject, type HubProject } from './hubProjects';
 
 // The hub's desktop paths, run in desktop mode against the real file system through the bridge.
 describe('the hub on the desktop', () => {
@@ -63,8 +64,8 @@ describe('the hub on the desktop', () => {
     evil.file('../../escaped.txt', 'payload');
     const bytes = await evil.generateAsync({ type: 'uint8array' });
     const refusal = await importProject(new File([bytes as BlobPart], 'Evil.ostrel')).catch((error: unknown) => error);
-    expect(refusal).toBeInstanceOf(HubError);
-    expect((refusal as HubError).text).toEqual({ key: 'hub.errors.unsafeEntry', values: { file: 'Evil.ostrel' } });
+    expect(refusal).toBeInstanceOf(KeyedError);
+    expect((refusal as KeyedError).text).toMatchObject({ key: 'hub.errors.unsafeEntry', values: { file: 'Evil.ostrel' } });
     expect(existsSync(join(scope, 'escaped.txt'))).toBe(false);
   });
 

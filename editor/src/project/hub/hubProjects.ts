@@ -5,7 +5,7 @@ import { createBackend, defaultBackend } from '../storage/detect';
 import { storagePersisted } from '../storage/browserBackend';
 import { buildDownload, saveBlob } from '../storage/download';
 import { deviceBackendAvailable, deviceFolderPickerAvailable, isDesktop, isEmbeddedInItch } from '../storage/environment';
-import { readProjectArchive } from '../storage/newProject';
+import { openArchive, type ArchiveSource, type CheckedArchive } from '../storage/archiveReader';
 import { importedProjectName, isProjectArchive, type HubText } from './hubModel';
 
 /** A project as the hub shows it: the back-end's list item, where it lives, what its storage can do, and whether it was found. */
@@ -146,7 +146,7 @@ export async function fetchTemplate(id: string): Promise<ArrayBuffer> {
  */
 export async function createProject(
   name: string,
-  archive: ArrayBuffer | Uint8Array | Blob,
+  archive: ArchiveSource,
   storage: NewProjectStorage,
   initGit: boolean,
 ): Promise<OpenRequest | null> {
@@ -158,25 +158,26 @@ export async function createProject(
 
 /**
  * Imports a ".ostrel" file. In a browser the project goes to browser storage under a free
- * name; on the desktop into a folder the user picks. Archives that are not projects, or whose
- * entries would leave the project folder, are refused with a message before anything is written.
+ * name; on the desktop into a folder the user picks. Archives that are not projects, or that the
+ * archive checks refuse (unsafe or clashing names, too large, too compressed), are refused with a
+ * message before anything is written.
  */
 export async function importProject(file: File): Promise<OpenRequest | null> {
-  let files;
+  let archive: CheckedArchive;
   try {
-    files = await readProjectArchive(file);
+    archive = await openArchive(file, file.name);
   } catch (error) {
     console.error('import:', error);
-    if ((error as Error).name === 'PathError') throw new HubError({ key: 'hub.errors.unsafeEntry', values: { file: file.name } });
+    if (error instanceof KeyedError) throw error;
     throw new HubError({ key: 'hub.errors.unreadable', values: { file: file.name } });
   }
-  if (!isProjectArchive(files.map((entry) => entry.path))) {
+  if (!isProjectArchive(archive.files.map((entry) => entry.path))) {
     throw new HubError({ key: 'hub.errors.notProject', values: { file: file.name } });
   }
   let archiveName: unknown;
   try {
-    const settings = files.find((entry) => entry.path.length === 1 && entry.path[0] === 'project.json');
-    archiveName = (JSON.parse(new TextDecoder().decode(settings!.bytes)) as { name?: unknown }).name;
+    const settings = archive.files.find((entry) => entry.path.length === 1 && entry.path[0] === 'project.json');
+    archiveName = (JSON.parse(new TextDecoder().decode(await archive.read(settings!))) as { name?: unknown }).name;
   } catch {
     archiveName = undefined;
   }
@@ -190,7 +191,7 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
   if (!name) throw new HubError({ key: 'hub.errors.noName', values: { file: file.name } });
   const main = defaultBackend();
   try {
-    if (!(await main.createProjectFromZip(name, file))) return null;
+    if (!(await main.createProjectFromZip(name, archive))) return null;
   } catch (error) {
     if (error instanceof KeyedError) throw error;
     // The storage's own reason (full, refused) is kept as the detail of a message that says what to do.

@@ -1,5 +1,6 @@
 import type { BuildSource } from '../../build/buildTypes';
 import type { ProjectPath } from '../paths';
+import type { ArchiveSource } from './archiveReader';
 
 /** One entry of a listed folder. */
 export interface DirectoryEntry {
@@ -96,7 +97,11 @@ export interface ProjectCatalogue {
   listProjects(): Promise<ProjectListItem[]>;
   openProject(idOrPath?: string): Promise<boolean>;
   createProject(name: string): Promise<boolean>;
-  createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean>;
+  /**
+   * Creates the project from an archive, checked whole before its folder is made; a failure
+   * after that removes the folder again. False when a folder picker was cancelled.
+   */
+  createProjectFromZip(name: string, archive: ArchiveSource): Promise<boolean>;
   deleteProject(id: string): Promise<void>;
   renameProject(id: string, newName: string): Promise<boolean>;
   /** True when a listed project's folder is gone or out of reach (only where `capabilities.projectPaths`). */

@@ -1,5 +1,6 @@
 import { checkName, checkPath, type ProjectPath } from '../paths';
 import type { BuildSource } from '../../build/buildTypes';
+import type { ArchiveSource } from './archiveReader';
 import {
   parseJsonOrNull,
   type BackendCapabilities,
@@ -25,7 +26,7 @@ export abstract class BaseBackend implements StorageBackend {
   abstract listProjects(): Promise<ProjectListItem[]>;
   abstract openProject(idOrPath?: string): Promise<boolean>;
   abstract createProject(name: string): Promise<boolean>;
-  abstract createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean>;
+  abstract createProjectFromZip(name: string, archive: ArchiveSource): Promise<boolean>;
   abstract deleteProject(id: string): Promise<void>;
   abstract renameProject(id: string, newName: string): Promise<boolean>;
   abstract getAbsolutePath(path: ProjectPath): Promise<string | null>;

@@ -3,7 +3,8 @@ import { checkName } from '../paths';
 import type { ProjectListItem } from './backend';
 import { folderAt, handlePermitted, HandleBackend, readProjectCard, writeInto } from './handleBackend';
 import { deleteRecord, getRecord, putRecord } from './handleStore';
-import { readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
+import { checkedArchive, type ArchiveSource } from './archiveReader';
+import { fillNewProject, writeNewProjectFiles } from './newProject';
 
 export const projectsFolderName = 'projects';
 const sessionKey = 'projectHandle';
@@ -90,11 +91,14 @@ export class BrowserBackend extends HandleBackend {
     return true;
   }
 
-  async createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean> {
-    const files = await readProjectArchive(archive);
+  async createProjectFromZip(name: string, source: ArchiveSource): Promise<boolean> {
+    const archive = await checkedArchive(source);
     const first = await this.isEmpty();
     this.root = await this.newProjectFolder(name);
-    await writeProjectArchive(this, files, name);
+    await fillNewProject(this, archive, name, async () => {
+      this.root = null;
+      await (await this.projects()).removeEntry(name, { recursive: true });
+    });
     if (first) await requestPersistentStorage();
     return true;
   }

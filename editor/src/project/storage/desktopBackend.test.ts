@@ -126,9 +126,11 @@ describe('desktop back-end projects and sessions', () => {
     evil.file('ok.txt', 'fine');
     evil.file('../escaped.txt', 'bad');
     bridge.folderAnswers.push(scope);
-    await expect(backend.createProjectFromZip('Evil', await evil.generateAsync({ type: 'uint8array' }))).rejects.toThrow(/Invalid path/);
+    await expect(backend.createProjectFromZip('Evil', await evil.generateAsync({ type: 'uint8array' }))).rejects.toMatchObject({
+      text: { key: 'hub.errors.unsafeEntry' },
+    });
     expect(existsSync(join(scope, 'escaped.txt'))).toBe(false);
-    expect(existsSync(join(scope, 'Evil', 'ok.txt'))).toBe(false);
+    expect(existsSync(join(scope, 'Evil'))).toBe(false);
   });
 
   it('labels file data by extension for use inside the editor', async () => {

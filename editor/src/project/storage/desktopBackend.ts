@@ -3,7 +3,8 @@ import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type D
 import { BaseBackend } from './baseBackend';
 import type { HostBridge } from './hostBridge';
 import { blobTypeFor } from '../fileKinds';
-import { folderExists, readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
+import { checkedArchive, type ArchiveSource } from './archiveReader';
+import { fillNewProject, folderExists, writeNewProjectFiles } from './newProject';
 
 export const lastProjectKey = 'desktopLastProject';
 export const recentProjectsKey = 'desktopRecentProjects';
@@ -113,12 +114,15 @@ export class DesktopBackend extends BaseBackend {
     return true;
   }
 
-  async createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean> {
-    const files = await readProjectArchive(archive);
+  async createProjectFromZip(name: string, source: ArchiveSource): Promise<boolean> {
+    const archive = await checkedArchive(source);
     const folder = await this.newProjectFolder(name);
     if (!folder) return false;
     this.basePath = folder;
-    await writeProjectArchive(this, files, name);
+    await fillNewProject(this, archive, name, async () => {
+      this.basePath = '';
+      await this.bridge.remove(folder, { recursive: true });
+    });
     return true;
   }
 

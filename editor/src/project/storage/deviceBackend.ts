@@ -3,7 +3,8 @@ import { checkName } from '../paths';
 import { newRecordId, type ProjectListItem } from './backend';
 import { handlePermitted, HandleBackend, readProjectCard } from './handleBackend';
 import { allRecords, deleteRecord, getRecord, putRecord } from './handleStore';
-import { folderExists, readProjectArchive, writeNewProjectFiles, writeProjectArchive } from './newProject';
+import { checkedArchive, type ArchiveSource } from './archiveReader';
+import { fillNewProject, folderExists, writeNewProjectFiles } from './newProject';
 import { renameInSettings } from './browserBackend';
 import { folderPicker } from './environment';
 
@@ -101,7 +102,7 @@ export class DeviceBackend extends HandleBackend {
   }
 
   async createProject(name: string): Promise<boolean> {
-    const folder = await this.newProjectFolder(name);
+    const folder = (await this.newProjectFolder(name))?.folder;
     if (!folder) return false;
     this.root = folder;
     await writeNewProjectFiles(this, name);
@@ -110,12 +111,16 @@ export class DeviceBackend extends HandleBackend {
     return true;
   }
 
-  async createProjectFromZip(name: string, archive: Blob | ArrayBuffer | Uint8Array): Promise<boolean> {
-    const files = await readProjectArchive(archive);
-    const folder = await this.newProjectFolder(name);
-    if (!folder) return false;
+  async createProjectFromZip(name: string, source: ArchiveSource): Promise<boolean> {
+    const archive = await checkedArchive(source);
+    const made = await this.newProjectFolder(name);
+    if (!made) return false;
+    const { parent, folder } = made;
     this.root = folder;
-    await writeProjectArchive(this, files, name);
+    await fillNewProject(this, archive, name, async () => {
+      this.root = null;
+      await parent.removeEntry(name, { recursive: true });
+    });
     await this.adoptFolder(folder);
     await this.saveSession();
     return true;
@@ -152,7 +157,8 @@ export class DeviceBackend extends HandleBackend {
     return true;
   }
 
-  private async newProjectFolder(name: string): Promise<FileSystemDirectoryHandle | null> {
+  /** The new project's folder in a parent the user picks, with that parent; null when the picker was cancelled. */
+  private async newProjectFolder(name: string): Promise<{ parent: FileSystemDirectoryHandle; folder: FileSystemDirectoryHandle } | null> {
     checkName(name);
     const parent = await pickFolder();
     if (!parent) return null;
@@ -161,6 +167,6 @@ export class DeviceBackend extends HandleBackend {
       () => false,
     );
     if (exists) throw folderExists(name);
-    return parent.getDirectoryHandle(name, { create: true });
+    return { parent, folder: await parent.getDirectoryHandle(name, { create: true }) };
   }
 }

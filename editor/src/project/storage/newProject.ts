@@ -1,5 +1,5 @@
 import { KeyedError } from '../keyedError';
-import { checkPath, parsePath } from '../paths';
+import type { CheckedArchive } from './archiveReader';
 import { newRecordId, parseJsonOrNull, type ProjectFiles } from './backend';
 
 /**
@@ -17,30 +17,10 @@ export function folderExists(name: string): KeyedError {
   return new KeyedError({ key: 'hub.errors.folderExists', values: { name } }, `A folder named "${name}" already exists there.`);
 }
 
-export interface ArchiveFile {
-  path: string[];
-  bytes: Uint8Array;
-}
-
-/**
- * Reads a project archive and checks every entry's path before anything is written, so an
- * archive with "../" or absolute names is refused whole. The name as stored in the archive is
- * checked, not the one the zip library tidied up.
- */
-export async function readProjectArchive(archive: Blob | ArrayBuffer | Uint8Array): Promise<ArchiveFile[]> {
-  const { default: Zip } = await import('jszip');
-  const zip = await Zip.loadAsync(archive);
-  const entries = Object.values(zip.files).filter((entry) => !entry.dir);
-  const paths = entries.map((entry) => {
-    const stored = (entry as { unsafeOriginalName?: string }).unsafeOriginalName ?? entry.name;
-    return checkPath(parsePath(stored));
-  });
-  return Promise.all(entries.map(async (entry, i) => ({ path: [...paths[i]!], bytes: await entry.async('uint8array') })));
-}
-
-/** Writes an archive's files into the open, empty project; a fresh id and the given name, `created` kept. */
-export async function writeProjectArchive(backend: ProjectFiles, files: ArchiveFile[], name: string): Promise<void> {
-  for (const file of files) await backend.writeBytes(file.path, file.bytes);
+/** Writes a checked archive's files into the open, empty project; a fresh id and the given name, `created` kept. */
+export async function writeProjectArchive(backend: ProjectFiles, archive: CheckedArchive, name: string): Promise<void> {
+  // One file inflated at a time, so no more than one file's bytes are held.
+  for (const file of archive.files) await backend.writeBytes(file.path, await archive.read(file));
   const settings = parseJsonOrNull<Record<string, unknown>>(await backend.readText(['project.json']));
   const merged = settings && typeof settings === 'object' && !Array.isArray(settings) ? settings : {};
   await backend.writeJson(['project.json'], {
@@ -49,4 +29,23 @@ export async function writeProjectArchive(backend: ProjectFiles, files: ArchiveF
     id: newRecordId(),
     created: typeof merged.created === 'number' ? merged.created : Date.now(),
   });
+}
+
+/**
+ * Fills the project folder just made for an archive. Any failure (a file that does not unpack
+ * as declared, full storage) removes the folder through `discard` before it is passed on, so
+ * no half-written project is left to be listed or opened.
+ */
+export async function fillNewProject(
+  backend: ProjectFiles,
+  archive: CheckedArchive,
+  name: string,
+  discard: () => Promise<void>,
+): Promise<void> {
+  try {
+    await writeProjectArchive(backend, archive, name);
+  } catch (error) {
+    await discard().catch((cleanup: unknown) => console.error('import: the unfinished project could not be removed:', cleanup));
+    throw error;
+  }
 }
