@@ -189,7 +189,7 @@ describe('the host window driven through WebDriver', () => {
 
   it('answers only the main frame: a srcdoc or blob: frame of the same origin is refused', async () => {
     writeFileSync(join(files, 'private.txt'), 'private');
-    const seen = await host.run<Record<string, string>>(
+    const seen = await host.run<Record<string, string | boolean>>(
       `const path = args[0];
        const attempt = async (handler) => {
          try { return 'answered: ' + (await handler.postMessage(JSON.stringify({ operation: 'read_text_file', args: { path } }))); }
@@ -206,7 +206,7 @@ describe('the host window driven through WebDriver', () => {
        const srcdoc = await frame((f) => (f.srcdoc = '<p>frame</p>'));
        const blob = await frame((f) => (f.src = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }))));
        const out = {
-         srcdocOrigin: srcdoc.contentWindow.location.origin,
+         srcdocSameOrigin: srcdoc.contentDocument !== null,
          srcdocBridge: typeof srcdoc.contentWindow.__OSTREL_BRIDGE__,
          srcdocRaw: await attempt(srcdoc.contentWindow.webkit.messageHandlers.ostrel),
          blobBridge: typeof blob.contentWindow.__OSTREL_BRIDGE__,
@@ -221,7 +221,8 @@ describe('the host window driven through WebDriver', () => {
     );
     const refused = 'refused: the bridge is not available to this page';
     expect(seen).toEqual({
-      srcdocOrigin: 'ostrel://app',
+      // The frame shares the editor's origin (the page can reach into it), yet holds no secret.
+      srcdocSameOrigin: true,
       srcdocBridge: 'undefined',
       srcdocRaw: refused,
       blobBridge: 'undefined',
