@@ -1,4 +1,15 @@
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  utimesSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,6 +24,8 @@ import { startHostSession, type HostSession } from '../support/webdriver.mjs';
 const work = mkdtempSync(join(tmpdir(), 'ostrel-desktop-'));
 const opened = join(work, 'opened.txt');
 const downloads = join(work, 'Downloads');
+// The host's home folder, a scope root; a throw-away one, so a faulty refusal costs nothing.
+const home = join(work, 'home');
 
 function installRecordingOpener(): NodeJS.ProcessEnv {
   const data = join(work, 'data');
@@ -36,7 +49,9 @@ function installRecordingOpener(): NodeJS.ProcessEnv {
   // The downloads folder that the save dialog starts in.
   mkdirSync(downloads, { recursive: true });
   writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-  return { XDG_DATA_HOME: data, XDG_CONFIG_HOME: config, XDG_CACHE_HOME: join(work, 'cache') };
+  mkdirSync(home, { recursive: true });
+  writeFileSync(join(home, 'keep.txt'), 'keep');
+  return { HOME: home, XDG_DATA_HOME: data, XDG_CONFIG_HOME: config, XDG_CACHE_HOME: join(work, 'cache') };
 }
 
 // A page of another origin (as the preview server would serve) that reports what it can see.
@@ -170,6 +185,93 @@ describe('the host window driven through WebDriver', () => {
       'unknown command: rm_rf',
     ]);
     expect(existsSync('/etc/ostrel-e2e.txt') || existsSync('/usr/ostrel-e2e.bin')).toBe(false);
+  });
+
+  it('answers only the main frame: a srcdoc or blob: frame of the same origin is refused', async () => {
+    writeFileSync(join(files, 'private.txt'), 'private');
+    const seen = await host.run<Record<string, string | boolean>>(
+      `const path = args[0];
+       const attempt = async (handler) => {
+         try { return 'answered: ' + (await handler.postMessage(JSON.stringify({ operation: 'read_text_file', args: { path } }))); }
+         catch (e) { return 'refused: ' + (e && e.message); }
+       };
+       const frame = async (setup) => {
+         const f = document.createElement('iframe');
+         setup(f);
+         const loaded = new Promise((r) => f.addEventListener('load', r, { once: true }));
+         document.body.append(f);
+         await loaded;
+         return f;
+       };
+       const srcdoc = await frame((f) => (f.srcdoc = '<p>frame</p>'));
+       const blob = await frame((f) => (f.src = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }))));
+       const out = {
+         srcdocSameOrigin: srcdoc.contentDocument !== null,
+         srcdocBridge: typeof srcdoc.contentWindow.__OSTREL_BRIDGE__,
+         srcdocRaw: await attempt(srcdoc.contentWindow.webkit.messageHandlers.ostrel),
+         blobBridge: typeof blob.contentWindow.__OSTREL_BRIDGE__,
+         blobRaw: await attempt(blob.contentWindow.webkit.messageHandlers.ostrel),
+         mainRaw: await attempt(window.webkit.messageHandlers.ostrel),
+         mainBridge: await window.__OSTREL_BRIDGE__.invoke('read_text_file', { path }),
+       };
+       srcdoc.remove();
+       blob.remove();
+       return out;`,
+      join(files, 'private.txt'),
+    );
+    const refused = 'refused: the bridge is not available to this page';
+    expect(seen).toEqual({
+      // The frame shares the editor's origin (the page can reach into it), yet holds no secret.
+      srcdocSameOrigin: true,
+      srcdocBridge: 'undefined',
+      srcdocRaw: refused,
+      blobBridge: 'undefined',
+      blobRaw: refused,
+      // The raw handler without the secret is refused even in the main frame.
+      mainRaw: refused,
+      mainBridge: 'private',
+    });
+  });
+
+  it('never removes a top folder, and hides and sweeps the leftovers of interrupted writes', async () => {
+    const leftovers = join(files, 'leftovers');
+    mkdirSync(leftovers, { recursive: true });
+    const stale = join(leftovers, '.ostrel-a1B2c3.tmp');
+    const fresh = join(leftovers, '.ostrel-Zz9999.tmp');
+    writeFileSync(stale, 'half a scene');
+    writeFileSync(fresh, 'a write in progress');
+    const hourAgo = Date.now() / 1000 - 3600;
+    utimesSync(stale, hourAgo, hourAgo);
+    writeFileSync(join(leftovers, 'scene.json'), '{}');
+    const longName = 'n'.repeat(245) + '.json';
+
+    const result = await host.run<{ removals: string[]; listed: unknown; long: string }>(
+      `const [home, tmp, folder, longPath] = args;
+       const { invoke } = window.__OSTREL_BRIDGE__;
+       const removals = [];
+       for (const [path, recursive] of [[home, true], [home, false], [home + '/.', true], [tmp, true]]) {
+         try { await invoke('remove', { path, recursive }); removals.push('removed ' + path); }
+         catch (e) { removals.push(e.message); }
+       }
+       const listed = await invoke('read_dir', { path: folder });
+       await invoke('write_text_file', { path: longPath, text: 'first' });
+       await invoke('write_text_file', { path: longPath, text: 'second' });
+       return { removals, listed, long: await invoke('read_text_file', { path: longPath }) };`,
+      home,
+      tmpdir(),
+      leftovers,
+      join(leftovers, longName),
+    );
+    expect(result.removals[0]).toBe(`remove: a top folder cannot be removed: ${home}`);
+    expect(result.removals[1]).toBe(`remove: a top folder cannot be removed: ${home}`);
+    expect(result.removals[2]).toMatch(/^remove: (a top folder cannot be removed|path not allowed)/);
+    expect(result.removals[3]).toBe(`remove: a top folder cannot be removed: ${tmpdir()}`);
+    expect(readFileSync(join(home, 'keep.txt'), 'utf8')).toBe('keep');
+
+    expect(result.listed).toEqual([{ name: 'scene.json', isDirectory: false, isFile: true, isSymlink: false }]);
+    expect(result.long).toBe('second');
+    // The abandoned file is gone; the one a write may still be using stays, unlisted.
+    expect(readdirSync(leftovers).sort()).toEqual(['.ostrel-Zz9999.tmp', longName, 'scene.json'].sort());
   });
 
   it('opens an external link in the system handler and leaves the editor where it was', async () => {

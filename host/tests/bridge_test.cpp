@@ -1,8 +1,10 @@
 #include "bridge/bridge.hpp"
+#include "bridge/files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -151,13 +153,151 @@ TEST_F(BridgeTest, MalformedAndUnknownCallsAreRejectedByName) {
 
   std::vector<Outcome> replies;
   const auto collect = [&](Outcome o) { replies.push_back(std::move(o)); };
-  bridge.handle_message("not json", collect);
-  bridge.handle_message(R"({"args": {}})", collect);
-  bridge.handle_message(R"({"operation": "exists", "args": {"path": ")" + at("") + "\"}}", collect);
-  ASSERT_EQ(replies.size(), 3u);
+  const json secret = bridge.secret();
+  bridge.handle_message(R"({"args": {}, "secret": )" + secret.dump() + "}", collect);
+  bridge.handle_message(
+      R"({"operation": "exists", "args": {"path": ")" + at("") + R"("}, "secret": )" + secret.dump() + "}", collect);
+  ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(replies[0].error, "malformed bridge message");
-  EXPECT_EQ(replies[1].error, "malformed bridge message");
-  EXPECT_EQ(replies[2].value, true);
+  EXPECT_EQ(replies[1].value, true);
+}
+
+// The raw message handler is visible to every frame of the window; only the main frame's bridge
+// script holds the secret, so any message without exactly it is refused before it is read.
+TEST_F(BridgeTest, MessagesWithoutThisRunsSecretAreRefused) {
+  const fs::path doc = tree.file("home/secret.txt", "private");
+  const std::string read = R"("operation": "read_text_file", "args": {"path": )" + json(doc.string()).dump() + "}";
+  std::string other_secret = bridge.secret();
+  other_secret.back() = other_secret.back() == '0' ? '1' : '0';
+  const std::string refused[] = {
+      "not json",
+      "{" + read + "}",
+      "{" + read + R"(, "secret": "")" + "}",
+      "{" + read + R"(, "secret": null)" + "}",
+      "{" + read + R"(, "secret": true)" + "}",
+      "{" + read + R"(, "secret": )" + json(other_secret).dump() + "}",
+      "{" + read + R"(, "secret": )" + json(bridge.secret().substr(1)).dump() + "}",
+      "{" + read + R"(, "secret": )" + json(bridge.secret() + "0").dump() + "}",
+      "{" + read + R"(, "secret": [)" + json(bridge.secret()).dump() + "]}",
+  };
+  for (const auto& message : refused) {
+    std::vector<Outcome> replies;
+    bridge.handle_message(message, [&](Outcome o) { replies.push_back(std::move(o)); });
+    ASSERT_EQ(replies.size(), 1u) << message;
+    EXPECT_EQ(replies[0].error, "the bridge is not available to this page") << message;
+  }
+  std::vector<Outcome> replies;
+  bridge.handle_message("{" + read + R"(, "secret": )" + json(bridge.secret()).dump() + "}",
+                        [&](Outcome o) { replies.push_back(std::move(o)); });
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].value, "private");
+
+  // Each bridge has a secret of its own.
+  CommandDispatcher other_commands;
+  Bridge other{PathScope({home}, temp), desktop, other_commands};
+  EXPECT_EQ(other.secret().size(), 64u);
+  EXPECT_NE(other.secret(), bridge.secret());
+}
+
+TEST_F(BridgeTest, RemoveRefusesAScopeRootInEveryForm) {
+  tree.file("home/project/project.json", "{}");
+  fs::create_directory_symlink(home, home / "project/home-link");
+  const fs::path nested = tree.dir("home/Documents");
+  Bridge nesting{PathScope({home, nested, temp}, temp), desktop, commands};
+  const std::string home_text = home.string();
+  const std::string forms[] = {
+      home_text,     home_text + "/project/..", home_text + "/project/../project/..",
+      temp.string(), nested.string(),           home_text + "/Documents/../Documents",
+  };
+  for (const auto& path : forms) {
+    for (const bool recursive : {false, true}) {
+      std::optional<Outcome> outcome;
+      nesting.invoke("remove", {{"path", path}, {"recursive", recursive}}, [&](Outcome o) { outcome = std::move(o); });
+      ASSERT_TRUE(outcome && outcome->error) << path << " was not refused";
+      EXPECT_EQ(outcome->error->rfind("remove: ", 0), 0u) << *outcome->error;
+    }
+  }
+  EXPECT_TRUE(fs::exists(home / "project/project.json"));
+  std::optional<Outcome> named;
+  nesting.invoke("remove", {{"path", home_text}, {"recursive", true}}, [&](Outcome o) { named = std::move(o); });
+  EXPECT_EQ(named->error, "remove: a top folder cannot be removed: " + home_text);
+
+  // A folder above a root is refused as well, even when it is itself inside one.
+  tree.dir("home/project/assets");
+  Bridge above{PathScope({home, home / "project/assets"}, temp), desktop, commands};
+  std::optional<Outcome> outcome;
+  above.invoke("remove", {{"path", (home / "project").string()}, {"recursive", true}},
+               [&](Outcome o) { outcome = std::move(o); });
+  ASSERT_TRUE(outcome && outcome->error);
+  EXPECT_TRUE(fs::exists(home / "project/project.json"));
+
+  // A link to the home folder is an entry of its own: removing it leaves the home folder alone.
+  EXPECT_EQ(ok("remove", {{"path", at("project/home-link")}, {"recursive", true}}), nullptr);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home / "project/home-link")));
+  EXPECT_TRUE(fs::exists(home / "project/project.json"));
+  EXPECT_TRUE(fs::is_directory(temp) && fs::is_directory(nested));
+}
+
+// Interrupted writes leave ".ostrel-XXXXXX.tmp" files; they are never listed, and once surely
+// abandoned they are removed when the folder is next written or listed.
+TEST_F(BridgeTest, LeftoversOfInterruptedWritesAreHiddenAndSwept) {
+  const auto age = [](const fs::path& file, std::chrono::seconds ago) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - ago);
+    return file;
+  };
+  const fs::path written = tree.dir("home/written");
+  const fs::path listed = tree.dir("home/listed");
+  for (const std::string folder : {"home/written/", "home/listed/"}) {
+    age(tree.file(folder + ".ostrel-a1B2c3.tmp", "half"), std::chrono::hours(2));
+    tree.file(folder + ".ostrel-Zz9999.tmp", "in flight");
+    // Names that only look alike are the user's own files.
+    for (const char* name :
+         {".ostrel-abc.tmp", ".ostrel-a1B2c3.tmp.bak", ".project.json.a1B2c3", "ostrel-a1B2c3.tmp"}) {
+      age(tree.file(folder + name, "mine"), std::chrono::hours(2));
+    }
+  }
+  const auto names = [](const fs::path& folder) {
+    std::vector<std::string> list;
+    for (const auto& item : fs::directory_iterator(folder)) list.push_back(item.path().filename().string());
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  const std::vector<std::string> users = {".ostrel-a1B2c3.tmp.bak", ".ostrel-abc.tmp", ".project.json.a1B2c3",
+                                          "ostrel-a1B2c3.tmp"};
+
+  ok("write_text_file", {{"path", (written / "scene.json").string()}, {"text", "{}"}});
+  auto after_write = users;
+  after_write.push_back(".ostrel-Zz9999.tmp");  // too fresh to be abandoned
+  after_write.push_back("scene.json");
+  std::sort(after_write.begin(), after_write.end());
+  EXPECT_EQ(names(written), after_write);
+
+  json listing = ok("read_dir", {{"path", listed.string()}});
+  std::vector<std::string> shown;
+  for (const auto& entry : listing) shown.push_back(entry["name"]);
+  EXPECT_EQ(shown, users);
+  auto after_list = users;
+  after_list.push_back(".ostrel-Zz9999.tmp");
+  std::sort(after_list.begin(), after_list.end());
+  EXPECT_EQ(names(listed), after_list);
+}
+
+TEST(WriteLeftoverNames, MatchOnlyTheTemporaryForm) {
+  const std::pair<const char*, bool> cases[] = {
+      {".ostrel-a1B2c3.tmp", true},  {".ostrel-000000.tmp", true},
+      {".ostrel-a1B2c.tmp", false},  {".ostrel-a1B2c34.tmp", false},
+      {".ostrel-a1-2c3.tmp", false}, {"ostrel-a1B2c3.tmp", false},
+      {".ostrel-a1B2c3.tm", false},  {".Ostrel-a1B2c3.tmp", false},
+      {".scene.json.a1B2c3", false}, {"", false},
+  };
+  for (const auto& [name, leftover] : cases) EXPECT_EQ(is_write_leftover(name), leftover) << name;
+}
+
+TEST_F(BridgeTest, AFileWithALongNameCanBeRewritten) {
+  const std::string name = std::string(245, 'n') + ".json";  // 250 bytes; the limit is 255
+  ok("write_text_file", {{"path", at(name)}, {"text", "first"}});
+  ok("write_text_file", {{"path", at(name)}, {"text", "second"}});
+  EXPECT_EQ(slurp(home / name), "second");
 }
 
 TEST_F(BridgeTest, WritesReplaceTheTargetAtomically) {
@@ -187,8 +327,7 @@ TEST_F(BridgeTest, WritesReplaceTheTargetAtomically) {
   EXPECT_NE(error("write_text_file", {{"path", at("missing/x.json")}, {"text", "x"}}).find("os error 2"),
             std::string::npos);
   for (const auto& item : fs::directory_iterator(home)) {
-    EXPECT_EQ(item.path().filename().string().find(".project.json."), std::string::npos) << item.path();
-    EXPECT_EQ(item.path().filename().string().find(".folder."), std::string::npos) << item.path();
+    EXPECT_FALSE(is_write_leftover(item.path().filename().string())) << item.path();
   }
 }
 

@@ -27,76 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ostrel::preview;
-using ostrel::preview::testing::patterned;
+using namespace ostrel::preview::testing;
 using ostrel::testing::TempTree;
-
-// A plain blocking client, so the tests see exactly what a browser's socket would.
-class Client {
- public:
-  explicit Client(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~Client() { ::close(fd_); }
-
-  bool connected() const { return connected_; }
-
-  void send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const auto sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (sent <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-  }
-
-  // Reads until the server closes, or nullopt if it is still open after `timeout_ms`.
-  std::optional<std::string> read_to_close(int timeout_ms = 5000) {
-    std::string received;
-    char chunk[65536];
-    while (true) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (::poll(&ready, 1, timeout_ms) <= 0) return std::nullopt;
-      const auto got = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (got <= 0) return received;
-      received.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-
-  // Reads until `marker` has arrived.
-  std::string read_until(std::string_view marker) {
-    std::string received;
-    char chunk[4096];
-    while (received.find(marker) == std::string::npos) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (::poll(&ready, 1, 5000) <= 0) break;
-      const auto got = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (got <= 0) break;
-      received.append(chunk, static_cast<std::size_t>(got));
-    }
-    return received;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
-
-bool accepts(std::uint16_t port) { return Client{port}.connected(); }
-
-std::string get(std::uint16_t port, std::string_view target, std::string_view extra_headers = {}) {
-  Client client{port};
-  client.send("GET " + std::string{target} + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string{extra_headers} +
-              "Connection: close\r\n\r\n");
-  return client.read_to_close().value_or("");
-}
-
-std::string body_of(const std::string& response) {
-  const auto end = response.find("\r\n\r\n");
-  return end == std::string::npos ? "" : response.substr(end + 4);
-}
 
 class PreviewLifecycle : public ::testing::Test {
  protected:
@@ -160,7 +92,7 @@ TEST_F(PreviewLifecycle, MissingFolderStillGetsAPortThatAnswers404) {
 TEST_F(PreviewLifecycle, StopCancelsOpenKeepAliveConnections) {
   const auto port = start(folder.root() / "game");
   Client idle{port};
-  idle.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  idle.send("GET / HTTP/1.1\r\nHost: " + host_of(port) + "\r\n\r\n");
   ASSERT_NE(idle.read_until("<h1>game</h1>").find("<h1>game</h1>"), std::string::npos);
 
   stop_game_preview(state);
@@ -173,10 +105,9 @@ TEST_F(PreviewLifecycle, PipelinedRequestsAndLargeRangesOverTheWire) {
   const auto port = start(folder.root() / "game");
 
   Client client{port};
-  client.send(
-      "GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n"
-      "GET /nope HTTP/1.1\r\nHost: x\r\n\r\n"
-      "HEAD /index.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const auto host = "Host: " + host_of(port) + "\r\n";
+  client.send("GET /index.html HTTP/1.1\r\n" + host + "\r\nGET /nope HTTP/1.1\r\n" + host +
+              "\r\nHEAD /index.html HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
   const auto replies = client.read_to_close().value_or("");
   const auto ok = replies.find("HTTP/1.1 200 OK");
   const auto missing = replies.find("HTTP/1.1 404 Not Found");
@@ -295,7 +226,7 @@ TEST(PreviewShutdown, HostExitWithAServerRunningEndsIt) {
     ASSERT_TRUE(started.ok()) << started.error();
     port = started.value();
     open.emplace(port);
-    open->send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    open->send("GET / HTTP/1.1\r\nHost: " + host_of(port) + "\r\n\r\n");
     ASSERT_NE(open->read_until("<h1>game</h1>").find("<h1>game</h1>"), std::string::npos);
   }
   EXPECT_FALSE(accepts(port));

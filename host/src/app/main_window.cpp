@@ -41,11 +41,12 @@ void respond_text(WebKitURISchemeRequest* request, int status, const std::string
   g_bytes_unref(bytes);
 }
 
-// The bridge script learns where the file server is and its secret; nothing else does.
-std::string with_file_server(std::string script, const bridge::FileServer& files) {
+// The bridge script learns where the file server is and the secrets; nothing else does.
+std::string with_secrets(std::string script, const bridge::Bridge& bridge, const bridge::FileServer& files) {
   for (const auto& [placeholder, value] :
        {std::pair<std::string_view, const std::string&>{"@@FILE_SERVER@@", files.url()},
-        {"@@FILE_TOKEN@@", files.token()}}) {
+        {"@@FILE_TOKEN@@", files.token()},
+        {"@@BRIDGE_SECRET@@", bridge.secret()}}) {
     const auto at = script.find(placeholder);
     if (at != std::string::npos) script.replace(at, placeholder.size(), value);
   }
@@ -101,11 +102,14 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
                      return TRUE;
                    }),
                    this);
+  // The bridge goes to the top frame only: a srcdoc or blob: frame has the page's origin but
+  // must never hold the secret.
   const char* app_pages[] = {"ostrel://app/*", nullptr};
-  const std::string bridge_script = with_file_server(bridge::page::kBridgeScript, *files_);
-  for (const char* source : {bridge_script.c_str(), bridge::page::kLinksScript}) {
-    WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+  const std::string bridge_script = with_secrets(bridge::page::kBridgeScript, *bridge_, *files_);
+  for (const auto& [source, frames] : {std::pair{bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME},
+                                       std::pair{bridge::page::kLinksScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES}}) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
@@ -211,7 +215,8 @@ void MainWindow::serve(WebKitURISchemeRequest* request) {
 
 void MainWindow::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
   // The handler is visible to every frame of this view; the navigation policy keeps foreign
-  // pages out, and this check makes sure of it.
+  // pages out, and this check makes sure of it. Frames of the app's own origin are told apart
+  // by the secret, which the bridge checks.
   if (!shows_app()) {
     return webkit_script_message_reply_return_error_message(reply, "the bridge is not available to this page");
   }

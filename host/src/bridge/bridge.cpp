@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bridge/files.hpp"
+#include "bridge/secret.hpp"
 #include "bridge/url_policy.hpp"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ json optional_millis(const std::optional<std::int64_t>& t) { return t ? json(*t)
 }  // namespace
 
 Bridge::Bridge(PathScope scope, Desktop& desktop, const CommandDispatcher& commands)
-    : scope_(std::move(scope)), desktop_(desktop), commands_(commands) {}
+    : scope_(std::move(scope)), secret_(random_secret()), desktop_(desktop), commands_(commands) {}
 
 const std::vector<Bridge::Entry>& Bridge::table() {
   constexpr auto string = ArgType::string;
@@ -140,7 +141,11 @@ void Bridge::invoke(std::string_view operation, const json& args, const Reply& r
 
 void Bridge::handle_message(std::string_view text, const Reply& reply) const {
   const json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  const json& operation = message.is_object() ? arg(message, "operation") : message;
+  const json& secret = message.is_object() ? arg(message, "secret") : message;
+  if (!secret.is_string() || !same_secret(secret.get_ref<const std::string&>(), secret_)) {
+    return reply(Outcome::failure("the bridge is not available to this page"));
+  }
+  const json& operation = arg(message, "operation");
   if (!operation.is_string()) return reply(Outcome::failure("malformed bridge message"));
   invoke(operation.get<std::string>(), arg(message, "args"), reply);
 }
@@ -170,7 +175,10 @@ json Bridge::mkdir(const json& args) const {
 }
 
 json Bridge::remove(const json& args) const {
-  remove_path(scope_.resolve_entry(string_arg(args, "path")), flag_arg(args, "recursive"));
+  const std::string path = string_arg(args, "path");
+  const fs::path entry = scope_.resolve_entry(path);
+  if (scope_.holds_root(entry)) throw Refused("a top folder cannot be removed: " + path);
+  remove_path(entry, flag_arg(args, "recursive"));
   return nullptr;
 }
 

@@ -58,8 +58,13 @@ class Bridge {
 
   void invoke(std::string_view operation, const json& args, const Reply& reply) const;
 
-  // One message from the page: the JSON text {"operation": ..., "args": {...}}.
+  // One message from the page: the JSON text {"operation": ..., "args": {...}, "secret": ...}.
+  // The message handler is visible to every frame of the window, so a message without this
+  // run's secret is refused before it is read any further.
   void handle_message(std::string_view text, const Reply& reply) const;
+
+  // Made fresh for each bridge; only the bridge script of the main frame is given it.
+  const std::string& secret() const { return secret_; }
 
   const PathScope& scope() const { return scope_; }
 
@@ -88,6 +93,7 @@ class Bridge {
   json close_window(const json& args) const;
 
   PathScope scope_;
+  std::string secret_;
   Desktop& desktop_;
   const CommandDispatcher& commands_;
 };

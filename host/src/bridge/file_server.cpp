@@ -1,11 +1,10 @@
 #include "bridge/file_server.hpp"
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <stdexcept>
 
 #include "bridge/files.hpp"
+#include "bridge/secret.hpp"
 #include "bridge/url_policy.hpp"
 
 namespace fs = std::filesystem;
@@ -18,27 +17,6 @@ constexpr const char* kTokenHeader = "X-Ostrel-Token";
 // The game preview's copy of a build, in the temporary folder. It is rewritten whole on every
 // Play and only served from: flushing each of its files to disk made Play wait on the disk.
 constexpr const char* kPreviewFolder = "ostrel-preview";
-
-std::string random_token() {
-  unsigned char bytes[32];
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    throw std::runtime_error("no randomness for the file server's secret");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (const unsigned char b : bytes) {
-    token += kHex[b >> 4];
-    token += kHex[b & 15];
-  }
-  return token;
-}
-
-bool same_secret(const char* given, const std::string& expected) {
-  if (!given || std::char_traits<char>::length(given) != expected.size()) return false;
-  unsigned char diff = 0;  // no early exit: the time taken says nothing about the secret
-  for (std::size_t i = 0; i < expected.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
-  return diff == 0;
-}
 
 void reply_text(SoupServerMessage* message, int status, const std::string& text) {
   soup_server_message_set_status(message, status, nullptr);
@@ -72,7 +50,7 @@ struct WriteJob {
 }  // namespace
 
 FileServer::FileServer(const PathScope& scope)
-    : scope_(scope), server_(soup_server_new("server-header", nullptr, nullptr)), token_(random_token()) {
+    : scope_(scope), server_(soup_server_new("server-header", nullptr, nullptr)), token_(random_secret()) {
   soup_server_add_handler(
       server_, "/file",
       +[](SoupServer*, SoupServerMessage* message, const char*, GHashTable* query, gpointer self) {
@@ -113,7 +91,8 @@ void FileServer::handle(SoupServerMessage* message, GHashTable* query) {
   }
   const bool read = method == "GET";
   const std::string operation = read ? "read_file: " : "write_file: ";
-  if (!same_secret(soup_message_headers_get_one(request, kTokenHeader), token_)) {
+  const char* given = soup_message_headers_get_one(request, kTokenHeader);
+  if (!given || !same_secret(given, token_)) {
     return reply_text(message, 403, operation + "the bridge is not available to this page");
   }
   if (!read && method != "POST") return reply_text(message, 405, operation + "method not allowed");

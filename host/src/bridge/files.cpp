@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -59,6 +63,27 @@ void write_all(int fd, std::string_view bytes, const fs::path& shown) {
   }
 }
 
+constexpr std::string_view kTempPrefix = ".ostrel-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempRandom = 6;  // mkostemps' "XXXXXX"
+
+bool is_leftover_old_enough(int dir_fd, const char* name, const struct timespec& now) {
+  struct stat st;
+  if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  return st.st_mtim.tv_sec + kLeftoverAge.count() <= now.tv_sec;
+}
+
+// Sweeps each folder once per run on its first write; read_dir catches later leftovers.
+void sweep_once(const fs::path& folder) {
+  static std::mutex mutex;
+  static std::set<fs::path> swept;
+  {
+    std::lock_guard lock{mutex};
+    if (!swept.insert(folder).second) return;
+  }
+  sweep_write_leftovers(folder);
+}
+
 std::optional<std::int64_t> millis(const struct statx_timestamp& t, bool present) {
   if (!present) return std::nullopt;
   return t.tv_sec * 1000 + t.tv_nsec / 1'000'000;
@@ -78,11 +103,19 @@ std::vector<DirEntry> read_dir(const fs::path& path) {
   fs::directory_iterator it(path, ec);
   if (ec) fail(path, ec.value());
   std::vector<DirEntry> entries;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
   for (; it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (is_write_leftover(name)) {
+      // Never shown, so never exported or built; removed once it is surely abandoned.
+      if (is_leftover_old_enough(AT_FDCWD, it->path().c_str(), now)) ::unlink(it->path().c_str());
+      continue;
+    }
     const auto type = it->symlink_status(ec).type();
     if (ec) fail(it->path(), ec.value());
-    entries.push_back({it->path().filename().string(), type == fs::file_type::directory, type == fs::file_type::regular,
-                       type == fs::file_type::symlink});
+    entries.push_back(
+        {name, type == fs::file_type::directory, type == fs::file_type::regular, type == fs::file_type::symlink});
   }
   if (ec) fail(path, ec.value());
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
@@ -111,12 +144,11 @@ std::string read_file(const fs::path& path) {
 }
 
 void write_file_atomic(const fs::path& path, std::string_view bytes, bool durable) {
-  // A hidden sibling, so the rename stays on one file system.
-  std::string name = path.filename().string();
-  name.insert(0, 1, '.');
-  name += ".XXXXXX";
-  std::string temp = (path.parent_path() / name).string();
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  sweep_once(path.parent_path());
+  // A hidden sibling, so the rename stays on one file system. Its name does not grow with the
+  // target's: a 250-byte name plus a prefix and a suffix would pass the 255-byte limit.
+  std::string temp = (path.parent_path() / ".ostrel-XXXXXX.tmp").string();
+  Fd fd(::mkostemps(temp.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC));
   if (fd.get() < 0) fail(path);
   try {
     struct stat st;
@@ -176,6 +208,28 @@ FileStat stat_path(const fs::path& path) {
       millis(sx.stx_atime, sx.stx_mask & STATX_ATIME),
       millis(sx.stx_btime, sx.stx_mask & STATX_BTIME),
   };
+}
+
+bool is_write_leftover(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempRandom + kTempSuffix.size()) return false;
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return false;
+  const auto random = name.substr(kTempPrefix.size(), kTempRandom);
+  return std::all_of(random.begin(), random.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+void sweep_write_leftovers(const fs::path& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (is_write_leftover(entry->d_name) && is_leftover_old_enough(fd, entry->d_name, now)) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 }  // namespace ostrel::bridge

@@ -66,6 +66,10 @@ bool PathScope::contains(const fs::path& canonical) const {
   return std::any_of(roots_.begin(), roots_.end(), [&](const fs::path& root) { return is_within(canonical, root); });
 }
 
+bool PathScope::holds_root(const fs::path& canonical) const {
+  return std::any_of(roots_.begin(), roots_.end(), [&](const fs::path& root) { return is_within(root, canonical); });
+}
+
 fs::path PathScope::resolve(std::string_view path) const {
   const fs::path canonical = canonical_or_refuse(absolute_or_refuse(path), path);
   if (!contains(canonical)) throw Refused("path not allowed: " + std::string(path));

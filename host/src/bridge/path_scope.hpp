@@ -35,6 +35,9 @@ class PathScope {
   std::filesystem::path resolve_entry(std::string_view path) const;
 
   bool contains(const std::filesystem::path& canonical) const;
+  // True when `canonical` is one of the roots or a folder above one: what removing it would
+  // take away is a whole allowed folder (a home, the temporary folder), never a project.
+  bool holds_root(const std::filesystem::path& canonical) const;
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 

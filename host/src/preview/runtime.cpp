@@ -1,5 +1,7 @@
 #include "preview/runtime.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
 
 namespace ostrel::preview {
@@ -13,7 +15,17 @@ Runtime::Runtime(unsigned worker_count) {
     work_.emplace_back(contexts_.back()->get_executor());
   }
   for (auto& context : contexts_) {
-    workers_.emplace_back([&io = *context] { io.run(); });
+    workers_.emplace_back([&io = *context] {
+      // sendfile cannot be told MSG_NOSIGNAL, and a client that resets mid-file would raise
+      // SIGPIPE, whose default action ends the whole program. Blocked here, the signal stays
+      // pending on this thread and the call fails with EPIPE; the program's own disposition
+      // is left alone.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      io.run();
+    });
   }
 }
 

@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
   }
   if (folder.empty()) return usage();
 
+  // A client that resets a connection mid-answer must not end the server; the workers block
+  // SIGPIPE as well, this covers any other thread.
+  std::signal(SIGPIPE, SIG_IGN);
   // Block the stop signals before the workers start so that only sigwait below receives them.
   sigset_t signals;
   sigemptyset(&signals);

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
@@ -160,6 +161,32 @@ RangeChoice choose_range(std::string_view header, std::uint64_t size) {
 }
 
 ServeRoot::ServeRoot(const fs::path& folder) : handle_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+bool is_own_host(std::string_view host, std::uint16_t port) {
+  std::string_view name = host;
+  std::string_view port_text;
+  if (const auto colon = host.rfind(':'); colon != std::string_view::npos) {
+    name = host.substr(0, colon);
+    port_text = host.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
+    if (port_text.empty() || error != std::errc{} || end != port_text.data() + port_text.size() || value != port) {
+      return false;
+    }
+  } else if (port != 80) {
+    return false;
+  }
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == y;
+           });
+  };
+  return name == "127.0.0.1" || same(name, "localhost");
+}
+
+Response misdirected(const Request& request) {
+  return text_response(http::status::misdirected_request, request, "Misdirected Request\n");
+}
 
 Response handle_request(const ServeRoot& root, const Request& request) {
   const auto method = request.method();

@@ -35,6 +35,14 @@ class ServeRoot {
 // can be checked without one.
 Response handle_request(const ServeRoot& root, const Request& request);
 
+// True when a Host header names this server: "127.0.0.1" or "localhost" (in any case) with its
+// port, which may be left out only on port 80. A page of another site that DNS rebinding has
+// pointed at 127.0.0.1 still sends its own name, and is refused.
+bool is_own_host(std::string_view host, std::uint16_t port);
+
+// The answer to a request for another host: 421 Misdirected Request.
+Response misdirected(const Request& request);
+
 // One satisfiable byte range, both ends inclusive.
 struct ByteRange {
   std::uint64_t first = 0;

@@ -1,7 +1,9 @@
 // The desktop bridge: one frozen global whose invoke(operation, args) returns a promise.
 // Calls travel as JSON text through the "ostrel" message handler; file bodies travel as raw
 // bytes to the host's loopback file server, so a 100 MB file is never turned into JSON. The host
-// fills in the server's address and its per-run secret.
+// fills in the server's address and the per-run secrets, and injects this script into the main
+// frame only. The raw handler is visible to every frame, so the host refuses a message without
+// the secret that only this closure holds; what it calls is taken before any page script runs.
 (() => {
   'use strict';
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ostrel;
@@ -9,6 +11,10 @@
 
   const fileServer = '@@FILE_SERVER@@';
   const fileToken = '@@FILE_TOKEN@@';
+  const secret = '@@BRIDGE_SECRET@@';
+  const post = handler.postMessage.bind(handler);
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
   const asError = (reason) => new Error(typeof reason === 'string' ? reason : (reason && reason.message) || String(reason));
 
   async function viaFileServer(method, path, body) {
@@ -35,11 +41,11 @@
     if (operation === 'write_file') return viaFileServer('POST', args.path, asBytes(args.bytes));
     let reply;
     try {
-      reply = await handler.postMessage(JSON.stringify({ operation, args }));
+      reply = await post(stringify({ operation, args, secret }));
     } catch (reason) {
       throw asError(reason);
     }
-    return JSON.parse(reply);
+    return parse(reply);
   }
 
   Object.defineProperty(window, '__OSTREL_BRIDGE__', {
