@@ -326,12 +326,14 @@ export class ParticleEngine {
     const c = this.config;
     const width = this.canvas.width;
     const height = this.canvas.height;
+    // An empty canvas shows nothing, and has no pixels to hand out.
+    if (!(width > 0 && height > 0)) return;
     let pixels = this.pixels;
     if (!pixels || pixels.width !== width || pixels.height !== height) {
       pixels = this.pixels = this.ctx.createImageData(width, height);
       this.dirty.x1 = this.dirty.y1 = 0;
     } else {
-      clearRect(pixels, this.dirty);
+      clearPixels(pixels, this.dirty);
     }
     const dirty = this.dirty;
     dirty.x0 = width;
@@ -368,7 +370,7 @@ export class ParticleEngine {
 }
 
 /** Zeroes the rectangle [x0, x1) × [y0, y1) of an ImageData. */
-function clearRect(pixels, { x0, y0, x1, y1 }) {
+function clearPixels(pixels, { x0, y0, x1, y1 }) {
   if (x1 <= x0 || y1 <= y0) return;
   const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, pixels.width * pixels.height);
   for (let y = y0; y < y1; y++) words.fill(0, y * pixels.width + x0, y * pixels.width + x1);
