@@ -220,4 +220,63 @@ describe('game media managers in Chromium', () => {
     expect(errors).toEqual([]);
     await page.close();
   });
+
+  it('draws thousands of discs through its pixel buffer as the canvas draws them one by one', async () => {
+    const { page, errors } = await openFixture();
+    for (const blendMode of ['normal', 'add']) {
+      // One set of particles drawn both ways: one canvas fill per disc, and the buffer.
+      const difference = await page.evaluate((blendMode) => {
+        type Engine = {
+          ctx: CanvasRenderingContext2D;
+          spawn(): void;
+          step(ms: number): void;
+          drawShapes(sprite: null): void;
+          drawToBuffer(): void;
+        };
+        const Engine = (window as unknown as { ParticleEngine: new (ctx: unknown, config: unknown) => Engine }).ParticleEngine;
+        const canvases = [0, 1].map(() => Object.assign(document.createElement('canvas'), { width: 400, height: 300 }).getContext('2d')!);
+        const engine = new Engine(canvases[0], {
+          autoplay: false,
+          maxParticles: 2000,
+          emissionRate: 500,
+          sizeStart: 12,
+          sizeEnd: 0.5,
+          opacityStart: 0.9,
+          opacityEnd: 0.2,
+          colorStart: '#ff8800',
+          colorEnd: '#2266ff',
+          noise: 30,
+          blendMode,
+        });
+        for (let i = 0; i < 2000; i++) engine.spawn();
+        for (let i = 0; i < 30; i++) engine.step(16);
+        engine.drawShapes(null);
+        engine.ctx = canvases[1]!;
+        engine.drawToBuffer();
+        const [a, b] = canvases.map((ctx) => ctx.getImageData(0, 0, 400, 300).data);
+        // Compared premultiplied, so a colour under a transparent pixel counts for nothing.
+        let sum = 0;
+        let alphaA = 0;
+        let alphaB = 0;
+        for (let i = 0; i < a!.length; i += 4) {
+          alphaA += a![i + 3]!;
+          alphaB += b![i + 3]!;
+          for (let k = 0; k < 4; k++) {
+            const weightA = k === 3 ? 255 : a![i + 3]!;
+            const weightB = k === 3 ? 255 : b![i + 3]!;
+            sum += Math.abs((a![i + k]! * weightA - b![i + k]! * weightB) / 255);
+          }
+        }
+        return { mean: sum / a!.length, coverage: alphaB / alphaA, lit: alphaA / 255 / (400 * 300) };
+      }, blendMode);
+      // The two anti-alias a rim differently by a level or two; a wrong colour, size, alpha or
+      // compositing rule moves these by far more.
+      expect(difference.lit).toBeGreaterThan(0.3);
+      expect(difference.mean).toBeLessThan(2.5);
+      expect(difference.coverage).toBeGreaterThan(0.97);
+      expect(difference.coverage).toBeLessThan(1.03);
+    }
+    expect(errors).toEqual([]);
+    await page.close();
+  });
 });

@@ -41,6 +41,10 @@ const PREWARM_MAX_MS = 20000;
 // Prewarm starts inside scene mounting. Most finish at once; a heavy one goes on in slices of
 // this much work per animation frame, drawing nothing until it is done, so no frame stalls.
 const PREWARM_SLICE_MS = 8;
+// From this many live particles on, discs are blended into one pixel buffer handed to the canvas
+// in a single call: the canvas costs about 2 µs per filled arc (mostly setting up each fill),
+// while the buffer costs about 0.5 ms for a whole 800×600 canvas plus the pixels covered.
+const BUFFER_FROM = 256;
 const DEG = Math.PI / 180;
 const TWO_PI = Math.PI * 2;
 
@@ -80,6 +84,9 @@ export class ParticleEngine {
     // Fill styles by packed RGB: a particle's colour only takes as many values as its channels
     // have steps between the two colours.
     this.fillStyles = new Map();
+    // The disc layer when it is drawn through a pixel buffer, and the rectangle it last covered.
+    this.pixels = null;
+    this.dirty = { x0: 0, y0: 0, x1: 0, y1: 0 };
     this.sprite = null;
     if (this.config.sprite) {
       this.sprite = new Image();
@@ -265,11 +272,18 @@ export class ParticleEngine {
   }
 
   draw() {
-    const c = this.config;
     const ctx = this.ctx;
     ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
-    ctx.globalCompositeOperation = c.blendMode === 'add' ? 'lighter' : 'source-over';
     const sprite = this.sprite && this.sprite.complete && this.sprite.naturalWidth > 0 ? this.sprite : null;
+    if (!sprite && this.particles.length >= BUFFER_FROM) this.drawToBuffer();
+    else this.drawShapes(sprite);
+  }
+
+  // One canvas call per particle: sprites, and discs while there are few of them.
+  drawShapes(sprite) {
+    const c = this.config;
+    const ctx = this.ctx;
+    ctx.globalCompositeOperation = c.blendMode === 'add' ? 'lighter' : 'source-over';
     const rotate = c.rotationSpeed !== 0;
     const [r0, g0, b0] = this.startColor;
     const [r1, g1, b1] = this.endColor;
@@ -304,6 +318,124 @@ export class ParticleEngine {
     }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
+  }
+
+  // The same discs, in the same order, with the same colours, sizes, opacities and compositing,
+  // blended into an ImageData that is put into the freshly cleared canvas.
+  drawToBuffer() {
+    const c = this.config;
+    const width = this.canvas.width;
+    const height = this.canvas.height;
+    // An empty canvas shows nothing, and has no pixels to hand out.
+    if (!(width > 0 && height > 0)) return;
+    let pixels = this.pixels;
+    if (!pixels || pixels.width !== width || pixels.height !== height) {
+      pixels = this.pixels = this.ctx.createImageData(width, height);
+      this.dirty.x1 = this.dirty.y1 = 0;
+    } else {
+      clearPixels(pixels, this.dirty);
+    }
+    const dirty = this.dirty;
+    dirty.x0 = width;
+    dirty.y0 = height;
+    dirty.x1 = dirty.y1 = 0;
+    const add = c.blendMode === 'add';
+    const [r0, g0, b0] = this.startColor;
+    const [r1, g1, b1] = this.endColor;
+    const list = this.particles;
+    for (let i = 0; i < list.length; i++) {
+      const p = list[i];
+      const t = p.age / p.life;
+      const size = lerp(c.sizeStart, c.sizeEnd, t);
+      // The canvas ignores an alpha above 1 rather than clamping it; here it is clamped.
+      const opacity = Math.min(1, lerp(c.opacityStart, c.opacityEnd, t));
+      if (!(size > 0 && opacity > 0)) continue;
+      blendDisc(
+        pixels,
+        dirty,
+        p.x,
+        p.y,
+        size / 2,
+        Math.round(lerp(r0, r1, t)),
+        Math.round(lerp(g0, g1, t)),
+        Math.round(lerp(b0, b1, t)),
+        opacity,
+        add,
+      );
+    }
+    if (dirty.x1 > dirty.x0 && dirty.y1 > dirty.y0) {
+      this.ctx.putImageData(pixels, 0, 0, dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+    }
+  }
+}
+
+/** Zeroes the rectangle [x0, x1) × [y0, y1) of an ImageData. */
+function clearPixels(pixels, { x0, y0, x1, y1 }) {
+  if (x1 <= x0 || y1 <= y0) return;
+  const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, pixels.width * pixels.height);
+  for (let y = y0; y < y1; y++) words.fill(0, y * pixels.width + x0, y * pixels.width + x1);
+}
+
+/**
+ * Blends one anti-aliased disc into an ImageData (unpremultiplied RGBA, as the canvas hands it
+ * over), source-over or additive like the canvas's "lighter", and grows `dirty` to cover it.
+ * Coverage falls off linearly over the pixel the edge crosses; a disc thinner than a pixel is
+ * drawn as a half-pixel one with its alpha scaled by its area, so it fades rather than vanishes.
+ */
+export function blendDisc(pixels, dirty, cx, cy, radius, r, g, b, alpha, add) {
+  if (!(Number.isFinite(cx) && Number.isFinite(cy) && Number.isFinite(radius))) return;
+  if (radius < 0.5) {
+    alpha *= 4 * radius * radius;
+    radius = 0.5;
+  }
+  const width = pixels.width;
+  const height = pixels.height;
+  const outer = radius + 0.5;
+  const x0 = Math.max(0, Math.floor(cx - outer));
+  const y0 = Math.max(0, Math.floor(cy - outer));
+  const x1 = Math.min(width, Math.ceil(cx + outer));
+  const y1 = Math.min(height, Math.ceil(cy + outer));
+  if (x1 <= x0 || y1 <= y0) return;
+  if (x0 < dirty.x0) dirty.x0 = x0;
+  if (y0 < dirty.y0) dirty.y0 = y0;
+  if (x1 > dirty.x1) dirty.x1 = x1;
+  if (y1 > dirty.y1) dirty.y1 = y1;
+
+  const data = pixels.data;
+  const outerSq = outer * outer;
+  const inner = radius - 0.5;
+  const innerSq = inner > 0 ? inner * inner : -1;
+  for (let y = y0; y < y1; y++) {
+    const dy = y + 0.5 - cy;
+    const dySq = dy * dy;
+    let at = (y * width + x0) * 4;
+    for (let x = x0; x < x1; x++, at += 4) {
+      const dx = x + 0.5 - cx;
+      const dSq = dx * dx + dySq;
+      if (dSq >= outerSq) continue;
+      const sa = dSq <= innerSq ? alpha : alpha * (outer - Math.sqrt(dSq));
+      const da = data[at + 3] / 255;
+      if (add) {
+        // "lighter" sums premultiplied colours and clamps each channel.
+        const oa = Math.min(1, sa + da);
+        data[at] = Math.min(255, r * sa + data[at] * da) / oa;
+        data[at + 1] = Math.min(255, g * sa + data[at + 1] * da) / oa;
+        data[at + 2] = Math.min(255, b * sa + data[at + 2] * da) / oa;
+        data[at + 3] = oa * 255;
+      } else if (da === 0) {
+        data[at] = r;
+        data[at + 1] = g;
+        data[at + 2] = b;
+        data[at + 3] = sa * 255;
+      } else {
+        const keep = da * (1 - sa);
+        const oa = sa + keep;
+        data[at] = (r * sa + data[at] * keep) / oa;
+        data[at + 1] = (g * sa + data[at + 1] * keep) / oa;
+        data[at + 2] = (b * sa + data[at + 2] * keep) / oa;
+        data[at + 3] = oa * 255;
+      }
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ParticleEngine, parseColor } from './particleEngine.js';
+import { ParticleEngine, blendDisc, parseColor } from './particleEngine.js';
 
 // ---- a recording 2D context and a hand-driven animation-frame clock ----
 
@@ -440,4 +440,105 @@ it.each([
   [undefined, [255, 255, 255]],
 ])('reads the colour %s as %j', (text, rgb) => {
   expect(parseColor(text)).toEqual(rgb);
+});
+
+describe('drawing many discs through a pixel buffer', () => {
+  const image = (width: number, height: number) => ({ width, height, data: new Uint8ClampedArray(width * height * 4) });
+  const noDirt = () => ({ x0: Infinity, y0: Infinity, x1: 0, y1: 0 });
+  const pixel = (img: ReturnType<typeof image>, x: number, y: number) => [
+    ...img.data.subarray((y * img.width + x) * 4, (y * img.width + x) * 4 + 4),
+  ];
+
+  it('covers a disc fully inside, fades its rim, clips it to the canvas and grows the dirty rectangle', () => {
+    const img = image(10, 10);
+    const dirty = noDirt();
+    blendDisc(img, dirty, 5.5, 5.5, 3, 255, 136, 0, 1, false);
+    expect(pixel(img, 5, 5)).toEqual([255, 136, 0, 255]);
+    expect(pixel(img, 0, 0)).toEqual([0, 0, 0, 0]);
+    expect(pixel(img, 8, 5)[3]).toBe(128); // the edge runs through its centre
+    expect(dirty).toEqual({ x0: 2, y0: 2, x1: 9, y1: 9 });
+
+    blendDisc(img, dirty, 9, -1, 3, 255, 255, 255, 1, false);
+    expect(dirty).toEqual({ x0: 2, y0: 0, x1: 10, y1: 9 });
+    for (const bad of [NaN, Infinity]) blendDisc(img, dirty, bad, 5, 3, 0, 0, 255, 1, false);
+    blendDisc(img, dirty, -20, 5, 3, 0, 0, 255, 1, false);
+    expect(dirty).toEqual({ x0: 2, y0: 0, x1: 10, y1: 9 });
+    expect(pixel(img, 5, 5)).toEqual([255, 136, 0, 255]);
+  });
+
+  it.each([
+    // Two half-transparent discs on one spot: each is a fill of its own, so they compound.
+    ['source-over', false, [255, 0, 0, 0.5], [0, 0, 255, 0.5], [85, 0, 170, 191]],
+    ['a lone faint disc', false, [0, 255, 0, 0.25], null, [0, 255, 0, 64]],
+    // "lighter" adds premultiplied colours and clamps at full.
+    ['add', true, [255, 0, 0, 0.6], [255, 0, 255, 0.6], [255, 0, 153, 255]],
+    ['add, below full', true, [255, 0, 0, 0.25], [0, 0, 255, 0.25], [128, 0, 128, 128]],
+  ])('blends %s', (_, add, first, second, expected) => {
+    const img = image(9, 9);
+    for (const disc of [first, second])
+      if (disc) blendDisc(img, noDirt(), 4.5, 4.5, 3, disc[0]!, disc[1]!, disc[2]!, disc[3]!, add as boolean);
+    pixel(img, 4, 4).forEach((value, i) => expect(Math.abs(value - expected[i]!)).toBeLessThanOrEqual(1));
+  });
+
+  it('fades a disc thinner than a pixel by its area instead of dropping it', () => {
+    const img = image(3, 3);
+    blendDisc(img, noDirt(), 1.5, 1.5, 0.1, 255, 255, 255, 1, false);
+    expect(pixel(img, 1, 1)[3]).toBe(10); // 4 × 0.1² of full
+    expect(pixel(img, 0, 1)[3]).toBe(0);
+  });
+
+  /** A 2D context that hands out real pixel buffers and keeps a copy of each one put. */
+  function bufferContext(width: number, height: number) {
+    const ctx = recordingContext(width, height);
+    const puts: { pixels: Uint8ClampedArray; rect: number[] }[] = [];
+    Object.assign(ctx, {
+      createImageData: image,
+      putImageData: (img: ReturnType<typeof image>, _x: number, _y: number, ...rect: number[]) =>
+        puts.push({ pixels: img.data.slice(), rect }),
+    });
+    return { ctx, puts };
+  }
+
+  it('puts one buffer a frame, covering only where the discs are now, and clears where they were', () => {
+    const { ctx, puts } = bufferContext(200, 100);
+    // 300 discs on one spot, moving right at 100 px/s.
+    const engine = new ParticleEngine(ctx, {
+      autoplay: false,
+      loop: false,
+      spawnShape: 'point',
+      spawnOffsetX: 20,
+      direction: 0,
+      spread: 0,
+      speedMin: 100,
+      speedMax: 100,
+      sizeStart: 6,
+      sizeEnd: 6,
+      opacityStart: 0.5,
+      opacityEnd: 0.5,
+      lifetimeMin: 10_000,
+      lifetimeMax: 10_000,
+      maxParticles: 300,
+    });
+    engine.burst(300);
+    const alphaAt = (frame: number, x: number, y: number) => puts[frame]!.pixels[(y * 200 + x) * 4 + 3];
+    engine.draw();
+    engine.step(500);
+    engine.draw();
+    expect(ctx.calls.filter(([name]) => name === 'fill')).toEqual([]);
+    expect(puts.map(({ rect }) => rect)).toEqual([
+      [36, 46, 8, 8],
+      [86, 46, 8, 8],
+    ]);
+    expect(alphaAt(0, 40, 50)).toBeGreaterThan(250);
+    expect(alphaAt(1, 40, 50)).toBe(0);
+    expect(alphaAt(1, 90, 50)).toBeGreaterThan(250);
+
+    // Fewer discs go back to one fill each, and a stop leaves the canvas clear.
+    engine.stop();
+    engine.burst(3);
+    ctx.calls.length = 0;
+    engine.draw();
+    expect(discs(ctx.calls)).toHaveLength(3);
+    expect(puts).toHaveLength(2);
+  });
 });
