@@ -1,0 +1,69 @@
+import { onBeforeUnmount, shallowRef, watch, type Ref } from 'vue';
+import { useProjectStore } from '../../../project/projectStore';
+
+/**
+ * Temporary URLs for the pictures on screen: made when a picture comes into view, released as
+ * soon as it leaves (or the list unmounts), so a folder of thousands holds only a screenful.
+ */
+export function useThumbnails(paths: Ref<readonly string[]>) {
+  const project = useProjectStore();
+  const urls = shallowRef<ReadonlyMap<string, string>>(new Map());
+  const held = new Map<string, string>();
+  const pending = new Set<string>();
+  let wanted = new Set<string>();
+  let scheduled = false;
+
+  function publish() {
+    if (scheduled) return;
+    scheduled = true;
+    // One update per frame, however many pictures finished loading in it.
+    requestAnimationFrame(() => {
+      scheduled = false;
+      urls.value = new Map(held);
+    });
+  }
+
+  async function make(path: string) {
+    pending.add(path);
+    let url: string | null = null;
+    try {
+      url = await project.getFileUrl(path.split('/'));
+    } catch {
+      url = null;
+    } finally {
+      pending.delete(path);
+    }
+    if (!url) return;
+    if (!wanted.has(path)) {
+      project.revokeFileUrl(url);
+      return;
+    }
+    held.set(path, url);
+    publish();
+  }
+
+  watch(
+    paths,
+    (next) => {
+      wanted = new Set(next);
+      let changed = false;
+      for (const [path, url] of held) {
+        if (wanted.has(path)) continue;
+        project.revokeFileUrl(url);
+        held.delete(path);
+        changed = true;
+      }
+      for (const path of wanted) if (!held.has(path) && !pending.has(path)) void make(path);
+      if (changed) publish();
+    },
+    { immediate: true },
+  );
+
+  onBeforeUnmount(() => {
+    wanted = new Set();
+    for (const url of held.values()) project.revokeFileUrl(url);
+    held.clear();
+  });
+
+  return urls;
+}
