@@ -25,7 +25,7 @@ export function useThumbnails(paths: Ref<readonly string[]>) {
 
   async function make(path: string) {
     pending.add(path);
-    let url: string | null = null;
+    let url: string | null;
     try {
       url = await project.getFileUrl(path.split('/'));
     } catch {
