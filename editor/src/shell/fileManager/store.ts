@@ -66,6 +66,17 @@ export const useFileManagerStore = defineStore('fileManager', () => {
 
   // ── listing and navigation ──
 
+  // The last listing of recently shown folders: a folder seen before shows at once while its
+  // listing is read again (a big folder in origin-private storage takes seconds to list).
+  const recentListings = new Map<string, DirectoryEntry[]>();
+  const recentLimit = 16;
+  function remember(folder: ProjectPath, found: DirectoryEntry[]) {
+    const key = joinPath(folder);
+    recentListings.delete(key);
+    recentListings.set(key, found);
+    if (recentListings.size > recentLimit) recentListings.delete(recentListings.keys().next().value!);
+  }
+
   let listTicket = 0;
   /** Lists the current folder; a listing overtaken by a newer one is dropped. Files found unregistered are registered. */
   async function list(): Promise<void> {
@@ -74,6 +85,7 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     listing.value = true;
     try {
       const found = folder.length === 0 ? await project.readRootDir() : await project.readDir(folder);
+      remember(folder, found);
       if (ticket !== listTicket) return;
       entries.value = found;
       const present = new Set(found.map((entry) => entry.id));
@@ -90,6 +102,7 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     if (currentPath.value.length > 0) workspace.currentPath = [...currentPath.value];
     selection.value = new Set();
     closeContextMenu();
+    entries.value = recentListings.get(joinPath(currentPath.value)) ?? [];
     return list();
   }
 
@@ -100,6 +113,8 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   /** Starts over for a newly opened project: the remembered folder, the tree's root row opened when it has sub-folders. */
   async function reset(): Promise<void> {
     treeCache.clear();
+    recentListings.clear();
+    entries.value = [];
     treeRows.value = [rootRow()];
     history.value = startHistory(workspace.currentPath.length ? workspace.currentPath : ['assets']);
     selection.value = new Set();

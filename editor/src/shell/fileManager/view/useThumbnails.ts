@@ -23,8 +23,34 @@ export function useThumbnails(paths: Ref<readonly string[]>) {
     });
   }
 
-  async function make(path: string) {
+  // A few reads at a time, newest wishes first: while scrolling fast, pictures that already left
+  // the view are never read at all.
+  const queue: string[] = [];
+  let running = 0;
+  const parallel = 4;
+
+  function request(path: string) {
     pending.add(path);
+    queue.push(path);
+    pump();
+  }
+
+  function pump() {
+    while (running < parallel && queue.length) {
+      const path = queue.pop()!;
+      if (!wanted.has(path)) {
+        pending.delete(path);
+        continue;
+      }
+      running++;
+      void make(path).finally(() => {
+        running--;
+        pump();
+      });
+    }
+  }
+
+  async function make(path: string) {
     let url: string | null;
     try {
       url = await project.getFileUrl(path.split('/'));
@@ -53,7 +79,7 @@ export function useThumbnails(paths: Ref<readonly string[]>) {
         held.delete(path);
         changed = true;
       }
-      for (const path of wanted) if (!held.has(path) && !pending.has(path)) void make(path);
+      for (const path of wanted) if (!held.has(path) && !pending.has(path)) request(path);
       if (changed) publish();
     },
     { immediate: true },
@@ -61,6 +87,7 @@ export function useThumbnails(paths: Ref<readonly string[]>) {
 
   onBeforeUnmount(() => {
     wanted = new Set();
+    queue.length = 0;
     for (const url of held.values()) project.revokeFileUrl(url);
     held.clear();
   });
