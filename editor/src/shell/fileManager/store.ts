@@ -279,8 +279,11 @@ export const useFileManagerStore = defineStore('fileManager', () => {
       return failed('fileManager.errors.renameFailed', error);
     }
     if (entry.kind === 'directory') {
+      const shownInside = isInside(currentPath.value, entry.fullPath);
       history.value = forgetFolder(history.value, entry.fullPath);
       await refreshFolder(entry.containingPath);
+      // The folder shown (or one it sits in) was renamed: follow it to its new name.
+      if (shownInside) return navigate([...entry.containingPath, name, ...currentPath.value.slice(entry.fullPath.length)]).then(() => true);
     }
     await list();
     return true;
