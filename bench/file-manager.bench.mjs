@@ -138,6 +138,27 @@ try {
   );
   await page.waitForTimeout(2000);
   const settled = await page.evaluate(() => document.querySelectorAll('.fm-area img').length);
+  // The editor's own share of a step, measured synchronously so other programs' time mostly stays
+  // out: the scroll handler, the list's update (a microtask) and the layout it forces.
+  const steps = await page.evaluate(
+    async ({ frames }) => {
+      const area = document.querySelector('.fm-area');
+      area.scrollTop = 0;
+      const times = [];
+      for (let i = 0; i < frames; i++) {
+        const start = performance.now();
+        area.scrollTop += 120;
+        area.dispatchEvent(new Event('scroll'));
+        await Promise.resolve();
+        await Promise.resolve();
+        void area.querySelector('[role="option"]')?.getBoundingClientRect();
+        times.push(performance.now() - start);
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+      return times;
+    },
+    { frames: SCROLL_FRAMES },
+  );
 
   const navigation = median(visits);
   console.log(`${FILES} files in one folder; first visit (registers every file): ${firstVisit.toFixed(1)} ms`);
@@ -146,6 +167,9 @@ try {
     `scrolling ${SCROLL_FRAMES} frames of 120 px: work per frame median ${median(scroll.work).toFixed(1)} ms, ` +
       `p95 ${percentile(scroll.work, 0.95).toFixed(1)} ms (${(percentile(scroll.work, 0.95) / FRAME_BUDGET_MS).toFixed(2)} of ${FRAME_BUDGET_MS} ms); ` +
       `frame interval median ${median(scroll.intervals).toFixed(1)} ms, p95 ${percentile(scroll.intervals, 0.95).toFixed(1)} ms`,
+  );
+  console.log(
+    `editor's own work per scroll step (handler, update, layout): median ${median(steps).toFixed(2)} ms, p95 ${percentile(steps, 0.95).toFixed(2)} ms`,
   );
   console.log(`at most ${Math.max(...scroll.rendered)} tiles in the page while scrolling; ${settled} thumbnails held 2 s after it stopped`);
   console.log(
