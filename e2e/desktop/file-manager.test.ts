@@ -1,9 +1,9 @@
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { hostBinary, requireDisplay } from '../support/host';
-import { captureScreen, poll, pressInWindow, typeInWindow } from '../support/screen';
+import { poll, pressInWindow, typeInWindow } from '../support/screen';
 import { screenshotDir } from '../support/browser';
 import { startHostSession, type HostSession } from '../support/webdriver.mjs';
 
@@ -31,7 +31,7 @@ describe('the file manager in the desktop window', () => {
 
   afterAll(async () => {
     await host?.close();
-    rmSync(work, { recursive: true, force: true, maxRetries: 5 });
+    rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   });
 
   async function until(body: string, ...args: unknown[]): Promise<void> {
@@ -78,8 +78,14 @@ describe('the file manager in the desktop window', () => {
     await until(
       `return [...document.querySelectorAll('[role=dialog]')].some((d) => (d.getAttribute('aria-label') ?? d.textContent ?? '').includes('Image - harbour'))`,
     );
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    captureScreen(`${screenshotDir}/desktop-file-manager.png`);
+    const shown = await host.run<{ width: number; height: number }>(`
+      const window = [...document.querySelectorAll('[role=dialog]')].find((d) => d.getAttribute('aria-label') === 'Image - harbour');
+      const rect = window.getBoundingClientRect();
+      return { width: rect.width, height: rect.height };`);
+    expect(shown).toEqual({ width: 600, height: expect.any(Number) });
+    // The web view's own picture (two frames on, so the window is painted).
+    await host.run(`await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))`);
+    writeFileSync(`${screenshotDir}/desktop-file-manager.png`, await host.screenshot());
     expect(await host.run(`return document.querySelectorAll('.fm-area [role=option]').length`)).toBeGreaterThan(1);
   });
 });
