@@ -271,6 +271,15 @@ export const useProjectStore = defineStore('project', () => {
     /** Offers files as a browser download (one file as it is, several as one archive); nothing on the desktop. */
     downloadFiles: (paths: ProjectPath[], archiveName?: string, extension?: string) =>
       requireFiles().backend.downloadFiles(paths, archiveName, extension),
+    /** Shows a project file or folder in the system's file manager; nothing where the back-end cannot. */
+    revealEntry: async (path: ProjectPath) => {
+      const source = backend.value;
+      if (!source?.capabilities.reveal) return;
+      const absolute = await source.getAbsolutePath(path);
+      if (absolute) await source.revealProject(absolute);
+    },
+    /** Lists a folder without registering anything in it: the project root holds no assets. */
+    readRootDir: () => requireFiles().backend.readDir([]),
     /** Syntax-checks the script of every scene that is not a sub-scene; run before each preview. */
     validateAllScenes: async () => {
       // The parser loads with the check, not with the editor's first screen.

@@ -1,0 +1,182 @@
+// How fast the file manager shows a big folder. A browser-edition project gets one folder of
+// 10,000 files (half small pictures, half text) in origin-private storage; the built editor is
+// opened in headless Chromium and the figure is the median time from double-clicking the folder
+// to the frame after its first screen of tiles is in the page (budget 200 ms). The first visit,
+// which also registers all 10,000 files, is reported apart. Then the grid is scrolled one step per
+// frame and the frame intervals are reported against 16 ms. Run after
+// `npx vite build --config editor/vite.config.ts`.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
+import { serveFolder } from '../e2e/support/staticServer.mjs';
+
+const FILES = 10_000;
+const RUNS = 7;
+const SCROLL_FRAMES = 240;
+const BUDGET_MS = 200;
+const FRAME_BUDGET_MS = 16;
+const PROJECT = 'Bench Files';
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
+
+const server = await serveFolder('editor/dist');
+const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: chromiumPath,
+  args: chromiumFlags,
+  viewport: { width: 1280, height: 800 },
+});
+try {
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.getByRole('button', { name: /Blank Project/ }).click();
+  const create = page.getByRole('dialog', { name: 'New Project' });
+  await create.getByLabel('Browser Storage').check();
+  await create.getByRole('textbox').fill(PROJECT);
+  await create.getByRole('button', { name: 'Create Project' }).click();
+  await page.getByRole('button', { name: 'Main menu' }).waitFor();
+
+  // The files go straight into storage, as if copied in from outside.
+  await page.evaluate(
+    async ({ project, count }) => {
+      const png = Uint8Array.from(
+        atob('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='),
+        (c) => c.charCodeAt(0),
+      );
+      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      const assets = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('assets');
+      const bulk = await assets.getDirectoryHandle('bulk', { create: true });
+      const write = async (index) => {
+        const picture = index % 2 === 0;
+        const name = `file-${String(index).padStart(5, '0')}.${picture ? 'png' : 'txt'}`;
+        const writable = await (await bulk.getFileHandle(name, { create: true })).createWritable();
+        await writable.write(picture ? png : `text ${index}`);
+        await writable.close();
+      };
+      for (let start = 0; start < count; start += 200)
+        await Promise.all(Array.from({ length: Math.min(200, count - start) }, (_, i) => write(start + i)));
+    },
+    { project: PROJECT, count: FILES },
+  );
+
+  const panel = page.locator('.bottom-panel');
+  // Re-list "assets" so the new folder shows.
+  await panel.getByRole('tree').getByRole('button', { name: 'assets', exact: true }).click();
+  await panel.getByRole('option', { name: 'bulk', exact: true }).waitFor();
+
+  /** Double-clicks "bulk" and resolves the time until the frame after its first tile is in the page. */
+  const openBulk = () =>
+    page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const tile = document.querySelector('[role="option"][aria-label="bulk"]');
+          const start = performance.now();
+          tile.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+          const check = () => {
+            if (document.querySelector('[role="option"][aria-label="file-00000.png"]')) {
+              requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+            } else requestAnimationFrame(check);
+          };
+          check();
+        }),
+    );
+  const back = async () => {
+    await panel.getByRole('button', { name: 'Back' }).click();
+    await panel.getByRole('option', { name: 'bulk', exact: true }).waitFor();
+  };
+
+  const firstVisit = await openBulk();
+  await back();
+  const visits = [];
+  for (let run = 0; run < RUNS; run++) {
+    visits.push(await openBulk());
+    await back();
+  }
+
+  await openBulk();
+  // Each frame scrolls 120 px. Besides the intervals between frames (which on a busy machine also
+  // hold other programs' time), the work of each frame is timed: from its scroll event through the
+  // list's update, layout and paint to a message posted after the frame.
+  const scroll = await page.evaluate(
+    ({ frames }) =>
+      new Promise((resolve) => {
+        const area = document.querySelector('.fm-area');
+        const intervals = [];
+        const work = [];
+        const rendered = [];
+        let scrolled = 0;
+        let last = performance.now();
+        let frame = 0;
+        const after = new MessageChannel();
+        after.port1.onmessage = () => {
+          if (scrolled) work.push(performance.now() - scrolled);
+          scrolled = 0;
+        };
+        document.addEventListener('scroll', () => (scrolled = performance.now()), { capture: true });
+        const step = (now) => {
+          intervals.push(now - last);
+          last = now;
+          rendered.push(area.querySelectorAll('[role="option"]').length);
+          after.port2.postMessage(null);
+          if (++frame >= frames) {
+            resolve({ intervals: intervals.slice(1), work, rendered, thumbnails: area.querySelectorAll('img').length });
+            return;
+          }
+          area.scrollTop += 120;
+          requestAnimationFrame(step);
+        };
+        requestAnimationFrame(step);
+      }),
+    { frames: SCROLL_FRAMES },
+  );
+  await page.waitForTimeout(2000);
+  const settled = await page.evaluate(() => document.querySelectorAll('.fm-area img').length);
+  // The editor's own share of a step, measured synchronously so other programs' time mostly stays
+  // out: the scroll handler, the list's update (a microtask) and the layout it forces.
+  const steps = await page.evaluate(
+    async ({ frames }) => {
+      const area = document.querySelector('.fm-area');
+      area.scrollTop = 0;
+      const times = [];
+      for (let i = 0; i < frames; i++) {
+        const start = performance.now();
+        area.scrollTop += 120;
+        area.dispatchEvent(new Event('scroll'));
+        await Promise.resolve();
+        await Promise.resolve();
+        void area.querySelector('[role="option"]')?.getBoundingClientRect();
+        times.push(performance.now() - start);
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+      return times;
+    },
+    { frames: SCROLL_FRAMES },
+  );
+
+  const navigation = median(visits);
+  console.log(`${FILES} files in one folder; first visit (registers every file): ${firstVisit.toFixed(1)} ms`);
+  console.log(`later visits: ${visits.map((t) => t.toFixed(1)).join(', ')} ms; median ${navigation.toFixed(1)} ms`);
+  console.log(
+    `scrolling ${SCROLL_FRAMES} frames of 120 px: work per frame median ${median(scroll.work).toFixed(1)} ms, ` +
+      `p95 ${percentile(scroll.work, 0.95).toFixed(1)} ms (${(percentile(scroll.work, 0.95) / FRAME_BUDGET_MS).toFixed(2)} of ${FRAME_BUDGET_MS} ms); ` +
+      `frame interval median ${median(scroll.intervals).toFixed(1)} ms, p95 ${percentile(scroll.intervals, 0.95).toFixed(1)} ms`,
+  );
+  console.log(
+    `editor's own work per scroll step (handler, update, layout): median ${median(steps).toFixed(2)} ms, p95 ${percentile(steps, 0.95).toFixed(2)} ms`,
+  );
+  console.log(`at most ${Math.max(...scroll.rendered)} tiles in the page while scrolling; ${settled} thumbnails held 2 s after it stopped`);
+  console.log(
+    `folder of ${FILES} files shown in ${navigation.toFixed(1)} ms; ratio ${(navigation / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms`,
+  );
+} finally {
+  await context.close();
+  await server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
