@@ -1,5 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ParticleEngine, parseColor } from './particleEngine.js';
+import { loadRuntimeScript } from '../testing/loadScript';
+
+import type { ParticleEngine as EngineClass } from '../api/runtime';
+
+// The script publishes the class on the window it runs in.
+const ParticleEngine = loadRuntimeScript<typeof EngineClass & { parseColor(text: unknown): number[] }>(
+  'managers/particleEngine.js',
+  'window.ParticleEngine',
+  { window: {} },
+);
+const { parseColor } = ParticleEngine;
 
 // ---- a recording 2D context and a hand-driven animation-frame clock ----
 

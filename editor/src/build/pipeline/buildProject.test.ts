@@ -422,7 +422,7 @@ describe('reading the project', () => {
     expect(run.files['main.js']).toContain('const width = 1024;\n\tconst height = 768;');
     expect(run.files['store.js']).toContain('Object.assign(Object.create(null), {})');
     expect(run.files['index.html']).toContain('<title>My Project</title>');
-    expect(run.files['index.html']).toContain('<script type="module" src="managers/particleEngine.js"></script>\n\n\n\n<script src="sceneBase.js"></script>');
+    expect(run.files['index.html']).toContain('<script src="managers/particleEngine.js"></script>\n\n\n\n\n<script src="sceneBase.js"></script>');
     expect(run.files['revealer.js']).toBeUndefined();
     expect(JSON.parse(run.files['meta.json']!).project.name).toBe('');
   });
