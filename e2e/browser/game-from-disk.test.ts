@@ -6,12 +6,14 @@ import { pathToFileURL } from 'node:url';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, screenshotDir, type Session } from '../support/browser';
+import { serveFolder } from '../support/staticServer.mjs';
 import { buildTemplateGame } from '../support/templateGame';
 import type { Game } from '../support/game';
 
 declare const SceneManager: Game['SceneManager'];
 declare const AudioManager: Game['AudioManager'];
 declare const Revealer: Game['Revealer'];
+declare const Assets: Game['Assets'];
 
 interface Played {
   el: HTMLMediaElement;
@@ -71,7 +73,8 @@ describe('a built template opened from disk in Chromium', () => {
     return { page, problems };
   }
 
-  const plays = (page: Page) => page.evaluate(() => window.mediaPlays.map(({ src, outcome }) => `${outcome} ${src.replace(/^.*\/assets\//, '')}`));
+  const plays = (page: Page) =>
+    page.evaluate(() => window.mediaPlays.map(({ src, outcome }) => `${outcome} ${src.replace(/^.*\/assets\//, '')}`));
   const overlayIdle = (page: Page) =>
     page.waitForFunction(() => {
       const overlay = document.getElementById('fade-overlay')!;
@@ -108,8 +111,7 @@ describe('a built template opened from disk in Chromium', () => {
       );
 
     // The music's element takes its bus and the master volume once the fade-in is over.
-    const musicVolume = () =>
-      page.evaluate(() => window.mediaPlays.find((entry) => entry.src.endsWith('evening_theme.ogg'))!.el.volume);
+    const musicVolume = () => page.evaluate(() => window.mediaPlays.find((entry) => entry.src.endsWith('evening_theme.ogg'))!.el.volume);
     await expect.poll(musicVolume).toBe(1);
     await page.evaluate(() => {
       AudioManager.SetMasterVolume(0.5);
@@ -143,13 +145,34 @@ describe('a built template opened from disk in Chromium', () => {
     expect(problems).toEqual([]);
   });
 
+  it('reads a chapter from its script copy when a served page gets no answer to the fetch', async () => {
+    const { page } = await openFromDisk('templates/basic_template');
+    await page.close();
+    const server = await serveFolder('build/disk-games/basic_template');
+    try {
+      const served = await browser.context.newPage();
+      await served.route('**/*.oxcp', (route) => route.abort('internetdisconnected'));
+      await served.goto(server.url);
+      await served.waitForFunction(() => typeof Revealer === 'object');
+      const chapter = await served.evaluate(() =>
+        Assets.LoadFile('meeting_lumen', 'chapter').then((data) => (data as { name: string }).name),
+      );
+      expect(chapter).toBe('Meeting Lumen');
+      await served.close();
+    } finally {
+      await server.close();
+    }
+  });
+
   it('says on the stage that a data file it cannot read needs a web server', async () => {
     const { page, problems } = await openFromDisk('templates/basic_template');
     await page.waitForFunction(() => typeof Revealer === 'object');
     const failure = await page.evaluate(() => Revealer.StartRevealChapterByPath('assets/chapters/missing.oxcp').then(() => 'settled'));
     expect(failure).toBe('settled');
     const notice = page.locator('#ox-notice');
-    await expect.poll(() => notice.textContent()).toBe('Open this game through a web server: "assets/chapters/missing.oxcp" cannot be read from disk.');
+    await expect
+      .poll(() => notice.textContent())
+      .toBe('Open this game through a web server: "assets/chapters/missing.oxcp" cannot be read from disk.');
     expect(await notice.isVisible()).toBe(true);
     await page.screenshot({ path: join(screenshotDir, 'disk-notice.png') });
     // Only the missing file itself is reported (by the browser, the revealer and the notice).

@@ -222,7 +222,10 @@ const AudioManager = (() => {
       ? Promise.resolve(onElement())
       : fetch(url).then((response) => {
           if (!response.ok) throw new Error(`Failed to load audio: ${url}`);
-          return response.arrayBuffer().then((bytes) => ctx.decodeAudioData(bytes)).catch(onElement);
+          return response
+            .arrayBuffer()
+            .then((bytes) => ctx.decodeAudioData(bytes))
+            .catch(onElement);
         }, onElement);
     clips.set(name, loading);
     // A failed load is forgotten so that the next play tries again.
