@@ -20,7 +20,7 @@ const browser = await chromium.launchPersistentContext(profile, {
 
 try {
   const tab = await browser.newPage();
-  await tab.addScriptTag({ path: 'runtime-templates/managers/particleEngine.js', type: 'module' });
+  await tab.addScriptTag({ path: 'runtime-templates/managers/particleEngine.js' });
   await tab.waitForFunction(() => typeof window.ParticleEngine === 'function');
 
   // Wall-clock time on this shared two-core machine swings with whatever else runs, so each frame

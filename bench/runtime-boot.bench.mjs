@@ -34,8 +34,7 @@ for (const file of runtimeFiles) {
   rawBytes += gzipSync(text, { level: 9 }).length;
   let shipped = text;
   if (file.endsWith('.js')) {
-    const module = file.endsWith('particleEngine.js');
-    shipped = (await minify(text, { compress: true, mangle: true, module })).code ?? text;
+    shipped = (await minify(text, { compress: true, mangle: true })).code ?? text;
   }
   minifiedBytes += gzipSync(shipped, { level: 9 }).length;
 }

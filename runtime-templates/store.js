@@ -53,6 +53,28 @@ function logError(...args) {
 	writeLog("error", args);
 }
 
+/* ---------- notices ---------- */
+
+// What cannot work from disk says so on the stage, once per text, above everything else.
+const shownNotices = new Set();
+
+function showNotice(text) {
+	const message = `Open this game through a web server: ${text}`;
+	logWarning(message);
+	if (shownNotices.has(message)) return;
+	shownNotices.add(message);
+	let box = document.getElementById("ox-notice");
+	if (!box) {
+		box = document.createElement("div");
+		box.id = "ox-notice";
+		box.setAttribute("role", "alert");
+		(document.getElementById("game") ?? document.body).appendChild(box);
+	}
+	const line = document.createElement("p");
+	line.textContent = message;
+	box.appendChild(line);
+}
+
 /* ---------- assets ---------- */
 
 // Remote and inline URLs are kept as written; relative paths follow the build's asset naming.
@@ -112,10 +134,53 @@ const Assets = (() => {
 		return loading;
 	}
 
+	// A page opened from disk may not fetch, so the build also ships each data file as a script,
+	// "<path>.js", that hands its text to `ostrelGameData` under the script's own address.
+	function loadDataScript(path) {
+		return new Promise((resolve, reject) => {
+			const script = document.createElement("script");
+			script.src = `${path}.js`;
+			const address = script.src;
+			const finish = (error) => {
+				script.remove();
+				const data = window.ostrelGameData;
+				const text = data?.get(address);
+				data?.delete(address);
+				if (typeof text !== "string") reject(new Error(`${error ? "Failed to load" : "No data in"} "${path}.js"`));
+				else {
+					try {
+						resolve(JSON.parse(text));
+					} catch (problem) {
+						reject(problem);
+					}
+				}
+			};
+			script.onload = () => finish(false);
+			script.onerror = () => finish(true);
+			document.head.appendChild(script);
+		});
+	}
+
 	async function LodeFileFromURL(url) {
 		const text = String(url);
-		const target = KEPT_URL.test(text) ? text : text.toLowerCase().replaceAll(" ", "_");
-		const response = await fetch(target);
+		const kept = KEPT_URL.test(text);
+		const target = kept ? text : text.toLowerCase().replaceAll(" ", "_");
+		if (!kept && location.protocol === "file:") {
+			return loadDataScript(target).catch((error) => {
+				showNotice(`"${target}" cannot be read from disk.`);
+				throw error;
+			});
+		}
+		let response;
+		try {
+			response = await fetch(target);
+		} catch (error) {
+			// No answer at all (blocked or offline): the script copy may still load.
+			if (kept) throw error;
+			return loadDataScript(target).catch(() => {
+				throw error;
+			});
+		}
 		if (!response.ok) throw new Error(`HTTP ${response.status} loading "${target}"`);
 		return response.json();
 	}

@@ -1,5 +1,8 @@
 // The game's audio: one context, four volume buses into a master bus, streamed music and
 // ambient loops with cross-fades, and decoded one-shot clips for sound effects and voice.
+// A page opened from disk can neither fetch its clips nor hear media routed through the graph
+// (every file is an origin of its own there), so it plays everything on media elements whose
+// volume follows the buses; a clip that cannot be fetched or decoded elsewhere does the same.
 const AudioManager = (() => {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   // Without Web Audio the game still runs, silently: `ctx` is null, nothing plays, and the
@@ -17,6 +20,10 @@ const AudioManager = (() => {
 
   const SETTINGS_KEY = 'audioSettings';
   const UNLOCK_WAIT_MS = 500;
+  const FADE_STEP_MS = 50;
+  const onDisk = typeof location !== 'undefined' && location.protocol === 'file:';
+  // Media elements playing outside the graph: { el, bus, level, fading }.
+  const elementPlayers = new Set();
   const BUS_NAMES = ['master', 'music', 'sfx', 'ambient', 'voice'];
 
   // name → promise of a decoded buffer; one fetch per clip however many plays overlap.
@@ -48,9 +55,49 @@ const AudioManager = (() => {
     param.linearRampToValueAtTime(target, now + seconds);
   }
 
+  // ---- media elements outside the graph ----
+
+  function applyVolume(player) {
+    const volume = player.level * buses.master.gain.value * buses[player.bus].gain.value;
+    player.el.volume = Math.min(1, Math.max(0, volume));
+  }
+
+  function elementPlayer(url, bus, level) {
+    const el = new Audio();
+    el.src = url;
+    const player = { el, bus, level, fading: null };
+    applyVolume(player);
+    elementPlayers.add(player);
+    return player;
+  }
+
+  function fadeElement(player, target, seconds) {
+    clearInterval(player.fading);
+    const from = player.level;
+    const start = Date.now();
+    const step = () => {
+      const done = seconds > 0 ? Math.min(1, (Date.now() - start) / (seconds * 1000)) : 1;
+      player.level = from + (target - from) * done;
+      applyVolume(player);
+      if (done === 1) clearInterval(player.fading);
+    };
+    player.fading = setInterval(step, FADE_STEP_MS);
+    step();
+  }
+
+  function dropElement(player) {
+    clearInterval(player.fading);
+    elementPlayers.delete(player);
+  }
+
   // ---- streamed tracks (music and ambient) ----
 
   function createTrack(asset, key, bus, crossOrigin) {
+    if (onDisk) {
+      const player = elementPlayer(asset.path, bus, 0);
+      player.el.loop = true;
+      return { el: player.el, player, key, released: false };
+    }
     const el = new Audio();
     if (crossOrigin) el.crossOrigin = 'anonymous';
     el.loop = true;
@@ -59,8 +106,13 @@ const AudioManager = (() => {
     const gain = ctx.createGain();
     gain.gain.value = 0;
     source.connect(gain);
-    gain.connect(bus);
+    gain.connect(buses[bus]);
     return { el, source, gain, key, released: false };
+  }
+
+  function fadeTrack(track, target, seconds) {
+    if (track.player) fadeElement(track.player, target, seconds);
+    else rampTo(track.gain.gain, target, seconds);
   }
 
   // A track starts once the context runs: media elements refuse to play before the first
@@ -69,17 +121,17 @@ const AudioManager = (() => {
   function startWhenRunning(track, fade, isCurrent, onPlayError) {
     ctx.resume().then(() => {
       if (track.released || !isCurrent(track)) return;
-      track.gain.gain.setValueAtTime(0, ctx.currentTime);
+      if (!track.player) track.gain.gain.setValueAtTime(0, ctx.currentTime);
       const playing = track.el.play();
       if (playing && playing.catch) playing.catch(onPlayError);
-      rampTo(track.gain.gain, 1, fade);
+      fadeTrack(track, 1, fade);
     });
   }
 
   // Fades a track out and frees its media element and nodes once the fade is over, so scenes
   // that swap loops never pile up media players.
   function fadeOutAndRelease(track, fade) {
-    rampTo(track.gain.gain, 0, fade);
+    fadeTrack(track, 0, fade);
     setTimeout(() => releaseTrack(track), fade * 1000);
   }
 
@@ -88,6 +140,10 @@ const AudioManager = (() => {
     track.el.pause();
     track.el.removeAttribute('src');
     track.el.load();
+    if (track.player) {
+      dropElement(track.player);
+      return;
+    }
     track.source.disconnect();
     track.gain.disconnect();
   }
@@ -102,7 +158,7 @@ const AudioManager = (() => {
       logWarning(`Music "${name}" not found`);
       return;
     }
-    const track = createTrack(asset, name, buses.music, true);
+    const track = createTrack(asset, name, 'music', true);
     startWhenRunning(
       track,
       seconds,
@@ -132,7 +188,7 @@ const AudioManager = (() => {
       logWarning(`Ambient "${name}" not found`);
       return;
     }
-    const track = createTrack(asset, name, buses.ambient, false);
+    const track = createTrack(asset, name, 'ambient', false);
     startWhenRunning(
       track,
       seconds,
@@ -154,22 +210,23 @@ const AudioManager = (() => {
 
   // ---- decoded clips (sound effects and voice) ----
 
+  // Resolves to a decoded buffer, or to { url } for a clip played on a media element: from disk,
+  // and when the fetch fails without an answer or the bytes do not decode. An HTTP error fails.
   function loadClip(name) {
     if (clips.has(name)) return clips.get(name);
     const asset = Assets.Get(name, 'audio');
     if (!asset) return Promise.resolve(null);
     const url = asset.path;
-    const loading = fetch(url)
-      .then(
-        (response) => {
+    const onElement = () => ({ url });
+    const loading = onDisk
+      ? Promise.resolve(onElement())
+      : fetch(url).then((response) => {
           if (!response.ok) throw new Error(`Failed to load audio: ${url}`);
-          return response.arrayBuffer();
-        },
-        () => {
-          throw new Error(`Failed to load audio: ${url}`);
-        },
-      )
-      .then((bytes) => ctx.decodeAudioData(bytes));
+          return response
+            .arrayBuffer()
+            .then((bytes) => ctx.decodeAudioData(bytes))
+            .catch(onElement);
+        }, onElement);
     clips.set(name, loading);
     // A failed load is forgotten so that the next play tries again.
     loading.catch(() => {
@@ -197,21 +254,35 @@ const AudioManager = (() => {
       log(`${kind} "${name}" skipped: audio is not running yet`);
       return;
     }
-    const source = ctx.createBufferSource();
-    source.buffer = buffer;
-    source.connect(bus);
-    source.start(0);
+    if (buffer.url) {
+      const player = elementPlayer(buffer.url, bus, 1);
+      const done = () => dropElement(player);
+      player.el.addEventListener('ended', done);
+      player.el.addEventListener('error', done);
+      const playing = player.el.play();
+      if (playing && playing.catch) {
+        playing.catch((error) => {
+          done();
+          logError('Audio Playback Error:', error);
+        });
+      }
+    } else {
+      const source = ctx.createBufferSource();
+      source.buffer = buffer;
+      source.connect(buses[bus]);
+      source.start(0);
+    }
     dispatch('SFXPlayed', name);
   }
 
   function PlaySFX(name) {
     log('Play SFX:', name);
-    return playClip(name, buses.sfx, 'SFX');
+    return playClip(name, 'sfx', 'SFX');
   }
 
   function PlayVoice(name) {
     log('Play voice:', name);
-    return playClip(name, buses.voice, 'Voice');
+    return playClip(name, 'voice', 'Voice');
   }
 
   function Unload(name) {
@@ -242,6 +313,7 @@ const AudioManager = (() => {
       return;
     }
     buses[name].gain.value = volume;
+    for (const player of elementPlayers) applyVolume(player);
   }
 
   function ApplySettings(settings) {

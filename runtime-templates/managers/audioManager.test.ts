@@ -20,6 +20,7 @@ function setup({
   fetch = vi.fn(okFetch),
   window = { AudioContext: FakeAudioContext } as object,
   userActivation = { isActive: false },
+  protocol = 'http:',
 } = {}) {
   FakeMediaElement.created = [];
   const logs = recordingLog();
@@ -28,6 +29,7 @@ function setup({
     window,
     Audio: FakeMediaElement,
     navigator: { userActivation },
+    location: { protocol },
     localStorage: storage,
     fetch,
     Assets,
@@ -255,17 +257,34 @@ describe('sound effects and voice', () => {
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 
-  it.each([
-    ['a network failure', () => Promise.reject(new TypeError('Failed to fetch'))],
-    ['an HTTP error', async () => ({ ok: false, status: 404, arrayBuffer: async () => new ArrayBuffer(0) })],
-  ])('fails on %s without caching it, so the next play retries', async (_, failure) => {
-    const fetch = vi.fn(okFetch).mockImplementationOnce(failure as Fetch);
+  it('fails on an HTTP error without caching it, so the next play retries', async () => {
+    const fetch = vi
+      .fn(okFetch)
+      .mockImplementationOnce(async () => ({ ok: false, status: 404, arrayBuffer: async () => new ArrayBuffer(0) }));
     const { manager, ctx } = setup({ fetch });
     ctx.unlock();
     await expect(manager.PlaySFX('click')).rejects.toThrow('Failed to load audio: assets/audio/sfx/click.ogg');
     await manager.PlaySFX('click');
     expect(fetch).toHaveBeenCalledTimes(2);
     expect(ctx.bufferSources).toHaveLength(1);
+    expect(FakeMediaElement.created).toEqual([]);
+  });
+
+  it.each([
+    ['fetch gets no answer', () => Promise.reject(new TypeError('Failed to fetch')), undefined],
+    ['the bytes do not decode', okFetch, () => Promise.reject(new DOMException('Unable to decode audio data'))],
+  ])('plays the clip on a media element when %s, at the bus volume', async (_, fetchImpl, decode) => {
+    const fetch = vi.fn(fetchImpl as Fetch);
+    const { manager, ctx, events } = setup({ fetch });
+    if (decode) ctx.decodeAudioData = decode;
+    ctx.unlock();
+    manager.SetSfxVolume(0.5);
+    manager.SetMasterVolume(0.5);
+    await manager.PlaySFX('click');
+    expect(ctx.bufferSources).toEqual([]);
+    const [el] = FakeMediaElement.created;
+    expect(el).toMatchObject({ src: 'assets/audio/sfx/click.ogg', paused: false, volume: 0.25 });
+    expect(events.map(([name]) => name)).toEqual(['SFXPlayed']);
   });
 
   it('drops clips played while the context is locked instead of queueing them', async () => {
@@ -327,6 +346,62 @@ describe('sound effects and voice', () => {
     manager.RegisterAudio('ding', 'ding.wav', 'voice', { preload: true });
     manager.RegisterAudio('theme', 'theme.ogg', 'music', { preload: true });
     expect(fetch.mock.calls.map(([url]) => url)).toEqual(['https://cdn.example/click.wav', 'ding.wav']);
+  });
+});
+
+describe('opened from disk', () => {
+  // From file: a page can fetch nothing, and media routed through the graph is silent.
+  const onDisk = () => setup({ protocol: 'file:' });
+
+  it('plays music on a plain element whose volume follows its fade and the buses', async () => {
+    const { manager, ctx, events } = onDisk();
+    ctx.unlock();
+    manager.SetMusicVolume(0.5);
+    manager.PlayMusic('forest', 2);
+    await settle();
+    const forest = FakeMediaElement.created[0]!;
+    expect(forest).toMatchObject({ src: 'assets/audio/music/forest.ogg', loop: true, crossOrigin: null, paused: false, volume: 0 });
+    expect(ctx.mediaSources).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(forest.volume).toBeCloseTo(0.25);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(forest.volume).toBeCloseTo(0.5);
+    manager.SetMasterVolume(0.4);
+    expect(forest.volume).toBeCloseTo(0.2);
+
+    manager.StopMusic(1);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(forest.volume).toBeCloseTo(0.1);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(forest).toMatchObject({ paused: true, src: '', loads: 1 });
+    // A released element no longer follows the buses.
+    manager.SetMasterVolume(1);
+    expect(forest.volume).toBeCloseTo(0);
+    expect(events.map(([name]) => name)).toEqual(['MusicChanged', 'MusicStopped']);
+  });
+
+  it('plays clips on elements without fetching, each at its bus volume until it ends', async () => {
+    const { manager, ctx, fetch, events } = onDisk();
+    ctx.unlock();
+    manager.SetVoiceVolume(0.3);
+    await manager.PlaySFX('click');
+    await manager.PlayVoice('click');
+    expect(fetch).not.toHaveBeenCalled();
+    expect(ctx.bufferSources).toEqual([]);
+    const [sfx, voice] = FakeMediaElement.created;
+    expect([sfx!.volume, voice!.volume, voice!.paused]).toEqual([1, 0.3, false]);
+    voice!.emit('ended');
+    manager.SetSfxVolume(0.6);
+    manager.SetVoiceVolume(1);
+    expect([sfx!.volume, voice!.volume]).toEqual([0.6, 0.3]);
+    expect(events.map(([name]) => name)).toEqual(['SFXPlayed', 'SFXPlayed']);
+  });
+
+  it('drops clips while audio is locked, as in a served page', async () => {
+    const { manager, logs } = onDisk();
+    await manager.PlaySFX('click');
+    expect(FakeMediaElement.created).toEqual([]);
+    expect(logs.texts('log')).toContainEqual(expect.stringContaining('skipped'));
   });
 });
 

@@ -1,5 +1,29 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ParticleEngine, blendDisc, parseColor } from './particleEngine.js';
+import { loadRuntimeScript } from '../testing/loadScript';
+
+import type { ParticleEngine as EngineClass } from '../api/runtime';
+
+/** Blends one disc into RGBA pixels and widens the covered rectangle. */
+type BlendDisc = (
+  pixels: { width: number; height: number; data: Uint8ClampedArray },
+  dirty: { x0: number; y0: number; x1: number; y1: number },
+  cx: number,
+  cy: number,
+  radius: number,
+  r: number,
+  g: number,
+  b: number,
+  alpha: number,
+  add: boolean,
+) => void;
+
+// The script publishes the class on the window it runs in.
+const ParticleEngine = loadRuntimeScript<typeof EngineClass & { parseColor(text: unknown): number[]; blendDisc: BlendDisc }>(
+  'managers/particleEngine.js',
+  'window.ParticleEngine',
+  { window: {} },
+);
+const { parseColor, blendDisc } = ParticleEngine;
 
 // ---- a recording 2D context and a hand-driven animation-frame clock ----
 

@@ -153,7 +153,16 @@ export class FakeMediaElement {
   loop = false;
   crossOrigin: string | null = null;
   paused = true;
+  volume = 1;
   loads = 0;
+  private listeners: [string, () => void][] = [];
+  addEventListener(type: string, listener: () => void) {
+    this.listeners.push([type, listener]);
+  }
+  /** Fires an event of the element, such as "ended". */
+  emit(type: string) {
+    for (const [name, listener] of this.listeners) if (name === type) listener();
+  }
   constructor() {
     FakeMediaElement.created.push(this);
   }

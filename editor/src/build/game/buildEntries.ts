@@ -55,6 +55,20 @@ export function outputPathOf(entry: BuildEntry, sceneKey: (entry: BuildEntry) =>
   return `assets/${entry.relativePath}`;
 }
 
+/** Kinds the game reads as JSON with `Assets.LoadFile`; each also ships as a script (see `dataScript`). */
+const readAsData: ReadonlySet<EntryKind> = new Set(['chapter', 'scene3d']);
+
+/**
+ * The script copy of a data file ("<path>.js"), for a page opened from disk where fetch is
+ * refused: it hands the text, still unparsed, to the runtime under the script's own address.
+ * Null for entries the game never reads as data.
+ */
+export function dataScriptOf(entry: BuildEntry, text: string): { path: string; code: string } | null {
+  if (!readAsData.has(entry.kind)) return null;
+  const code = `(window.ostrelGameData=window.ostrelGameData||new Map()).set(document.currentScript.src,${JSON.stringify(text)});\n`;
+  return { path: `assets/${entry.relativePath}.js`, code };
+}
+
 /** One asset of the game's manifest. */
 export interface ManifestRecord {
   name: string;

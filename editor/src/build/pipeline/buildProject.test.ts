@@ -422,7 +422,7 @@ describe('reading the project', () => {
     expect(run.files['main.js']).toContain('const width = 1024;\n\tconst height = 768;');
     expect(run.files['store.js']).toContain('Object.assign(Object.create(null), {})');
     expect(run.files['index.html']).toContain('<title>My Project</title>');
-    expect(run.files['index.html']).toContain('<script type="module" src="managers/particleEngine.js"></script>\n\n\n\n<script src="sceneBase.js"></script>');
+    expect(run.files['index.html']).toContain('<script src="managers/particleEngine.js"></script>\n\n\n\n\n<script src="sceneBase.js"></script>');
     expect(run.files['revealer.js']).toBeUndefined();
     expect(JSON.parse(run.files['meta.json']!).project.name).toBe('');
   });
@@ -494,5 +494,30 @@ describe('reading through a storage back-end', () => {
     expect(await zip.file('assets/images/ui/logo.png')!.async('uint8array')).toEqual(fixtureProject()['assets/images/UI/Logo.PNG']);
     // Backend paths pass the validator too: a refused path never reaches the bridge.
     await expect(backend.buildSource().readText(['..', 'x'])).rejects.toThrow(/Invalid path/);
+  });
+});
+
+describe('data files of a game opened from disk', () => {
+  it('ships each chapter and 3D scene also as a script that hands over its exact text, and media only as it is', async () => {
+    // Text that a copy as an object literal would alter or break: quotes, a closing script tag, line
+    // separators, a "__proto__" key (a literal would set the prototype instead).
+    const chapter = '{"name": "Q \\"x\\" </script>\u2028\u2029", "__proto__": {"polluted": true}, "nodes": []}\n';
+    const files = fixtureProject();
+    files['assets/chapters/First Meeting.oxcp'] = chapter;
+    files['assets/rooms/Hall.ox3d'] = text({ root: { children: [] } });
+    files['file-metas.json'] = registry(Object.keys(files).filter((path) => path.startsWith('assets/')), ['assets/notes.txt']);
+    const run = await build(files);
+    expect(run.result.ok).toBe(true);
+    expect(Object.keys(run.files).filter((path) => path.startsWith('assets/') && path.endsWith('.js') && !path.startsWith('assets/scenes/')).sort())
+      .toEqual(['assets/chapters/first_meeting.oxcp.js', 'assets/rooms/hall.ox3d.js']);
+    expect(run.files['assets/chapters/first_meeting.oxcp']).toBe(chapter);
+
+    // Run as the page would: the script files its text under its own address.
+    const data = new Map<string, string>();
+    const page = { ostrelGameData: data };
+    const address = 'file:///game/assets/chapters/first_meeting.oxcp.js';
+    new Function('window', 'document', run.files['assets/chapters/first_meeting.oxcp.js']!)(page, { currentScript: { src: address } });
+    expect([...data.keys()]).toEqual([address]);
+    expect(data.get(address)).toBe(chapter);
   });
 });

@@ -1,5 +1,5 @@
 // Writing the entries into the game: scenes compiled, characters gathered, other files copied.
-import { outputPathOf, type BuildEntry } from '../game/buildEntries';
+import { dataScriptOf, outputPathOf, type BuildEntry } from '../game/buildEntries';
 import { characterKey, gameCharacter } from '../game/characters';
 import { minifyOrKeep, type ScriptMinifier } from '../templates/minify';
 import { BuildStop, messageOf, type GameArchive, type Log } from './buildContext';
@@ -58,6 +58,9 @@ export async function copyAssets(entries: readonly BuildEntry[], archive: GameAr
     } else if (entry.kind !== 'sceneScript') {
       archive.write(outputPathOf(entry, sceneKeyOfEntry)!, entry.content, entry.source);
       log('info', `  + assets/${entry.relativePath}`);
+      // A preview is served, so it never needs the copy (and its files may not be read yet).
+      const script = entry.content instanceof Uint8Array ? dataScriptOf(entry, textOf(entry.content)) : null;
+      if (script) archive.write(script.path, script.code, entry.source);
     }
   }
   return { compiledKeys, characters };

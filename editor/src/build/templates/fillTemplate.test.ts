@@ -25,7 +25,7 @@ describe('filling a template', () => {
     ['style.css', 'a  {  color : red ; }', 'a{color :red;}'],
     ['store.js', 'function keepName() { return 1 + 2; }', 'function keepName(){return 3}'],
     // Module templates are minified as modules: top-level names are local and may go.
-    ['particleEngine.js', 'function hidden() { return 1; } export const y = hidden();', 'export const y=1;'],
+    ['ox3dPlayer.js', 'function hidden() { return 1; } export const y = hidden();', 'export const y=1;'],
   ])('minifies %s as its kind', async (name, text, expected) => {
     expect(await fillTemplate({ [name]: text }, name, {}, pageTools.minifyScript, () => {})).toBe(expected);
     expect(await fillTemplate({ [name]: text }, name, {}, null, () => {})).toBe(text);

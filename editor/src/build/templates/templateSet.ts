@@ -48,7 +48,7 @@ export const templateOutputs: readonly TemplateOutput[] = [
   { template: 'dragDropManager.js', path: 'managers/dragDropManager.js', when: 'always', minifyAs: 'script' },
   { template: 'sceneManager.js', path: 'managers/sceneManager.js', when: 'always', minifyAs: 'script' },
   { template: 'application.js', path: 'managers/application.js', when: 'always', minifyAs: 'script' },
-  { template: 'particleEngine.js', path: 'managers/particleEngine.js', when: 'always', minifyAs: 'module' },
+  { template: 'particleEngine.js', path: 'managers/particleEngine.js', when: 'always', minifyAs: 'script' },
   { template: 'ox3dPlayer.js', path: 'managers/ox3dPlayer.js', when: '3d', minifyAs: 'module' },
   { template: 'three.module.js', path: 'vendor/three/three.module.js', when: '3d', minifyAs: 'module' },
   { template: 'three.core.js', path: 'vendor/three/three.core.js', when: '3d', minifyAs: 'module' },
