@@ -160,8 +160,15 @@ describe('browser projects in a long session', () => {
         await page.getByRole('menuitem', { name: item, exact: true }).click();
       };
       const dialog = (name: string) => page.getByRole('dialog', { name, exact: true });
+      /** Closes a window; one with unsaved changes asks first, and the answer here is to drop them. */
       const closeWindow = async (name: string) => {
         await dialog(name).getByRole('button', { name: 'Close' }).click();
+        const asked = page.getByRole('alertdialog');
+        await expect.poll(async () => (await asked.count()) > 0 || (await dialog(name).count()) === 0).toBe(true);
+        if (await asked.count()) {
+          steps.push('  unsaved changes discarded');
+          await asked.getByRole('button', { name: 'Discard' }).click();
+        }
         await dialog(name).waitFor({ state: 'detached' });
       };
       /** The name the project's settings give, as the hub and the settings window show it. */
@@ -179,6 +186,7 @@ describe('browser projects in a long session', () => {
         await page.getByRole('tab', { name: 'My Projects' }).click();
         await page.locator(`[data-project="${folder}"] .card__open`).click();
         await page.getByRole('button', { name: 'Main menu' }).waitFor();
+        steps.push(`  opened ${folder}`);
         open = folder;
         return folder;
       };
@@ -293,6 +301,21 @@ describe('browser projects in a long session', () => {
             await expect.poll(() => save.isDisabled()).toBe(true);
             await closeWindow('Project Settings');
             steps.push(`  ${folder} named ${name}`);
+            return { folder, paths: ['project.json'] };
+          },
+        },
+        {
+          name: 'restart the browser while saving settings',
+          async run() {
+            const folder = await openProject();
+            const settings = await projectSettings('Project');
+            await settings.getByLabel('Project Name').fill(`${folder} cut short ${steps.length}`);
+            await settings.getByRole('button', { name: 'Save Settings' }).click();
+            // No wait: the write may be anywhere when the browser goes; the old or the new file must stay.
+            await context.close();
+            await launch();
+            await page.getByRole('button', { name: 'Main menu' }).waitFor();
+            if (await dialog('Project Settings').isVisible()) await closeWindow('Project Settings');
             return { folder, paths: ['project.json'] };
           },
         },
