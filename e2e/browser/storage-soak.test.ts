@@ -225,13 +225,17 @@ describe('browser projects in a long session', () => {
             : page
                 .locator(`iframe[title="${name}"]`)
                 .waitFor({ timeout: 30_000 })
-                .then(() => 'game');
+                .then(() => 'game')
+                .catch(() => null);
         const refused = page
           .getByRole('dialog')
           .filter({ has: page.getByRole('button', { name: 'OK', exact: true }) })
           .waitFor({ timeout: 30_000 })
-          .then(() => 'message');
+          .then(() => 'message')
+          // The one that loses the race times out later; only the winner counts.
+          .catch(() => null);
         const outcome = await Promise.race([shown, refused]);
+        if (!outcome) throw new Error('Play showed neither the game nor a message');
         if (outcome === 'message') {
           steps.push(`  said: ${await dismissMessage()}`);
           // Without a start scene the settings open on their Build tab.
