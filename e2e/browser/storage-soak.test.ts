@@ -324,6 +324,19 @@ describe('browser projects in a long session', () => {
           },
         },
         {
+          name: 'restart the browser while building',
+          async run() {
+            const folder = await openProject();
+            await mainMenu('Build');
+            await dialog('Build').getByRole('button', { name: 'Build Project' }).click();
+            await context.close();
+            await launch();
+            await page.getByRole('button', { name: 'Main menu' }).waitFor();
+            if (await dialog('Build').isVisible()) await closeWindow('Build');
+            return { folder, paths: ['project.json'] };
+          },
+        },
+        {
           name: 'rebuild file metas',
           async run() {
             const folder = await openProject();
