@@ -112,14 +112,17 @@ describe('the project hub in Chromium', () => {
     await card('Harbour Tale').getByText('Harbour Story').waitFor();
     expect((await stored('Harbour Tale')).settings.name).toBe('Harbour Story');
 
-    // The folder keeps the old name, so a new project may not take it either.
+    // The folder keeps the old name, so a new project may not take it either; the refusal names
+    // the project the user sees, not a folder they never saw.
     await page.getByRole('tab', { name: 'Templates' }).click();
     await page.getByRole('button', { name: /Blank Project/ }).click();
     const create = dialog('New Project');
     await create.getByLabel('Browser Storage').check();
     await create.getByRole('textbox').fill('Harbour Tale');
     await create.getByRole('button', { name: 'Create Project' }).click();
-    await create.getByText('A project named "Harbour Tale" already exists').waitFor();
+    await create
+      .getByText('The project "Harbour Story" still keeps the folder "Harbour Tale" from its first name. Choose another name.')
+      .waitFor();
     await create.getByRole('button', { name: 'Cancel' }).click();
     await page.getByRole('tab', { name: 'My Projects' }).click();
   });
