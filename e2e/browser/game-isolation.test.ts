@@ -126,6 +126,35 @@ describe('a played game is kept away from the editor', () => {
     await page.getByRole('dialog', { name: projectName }).getByRole('button', { name: 'Close' }).click();
   });
 
+  // The receiver page is swapped for a forgery; the editor must wait for the real receiver and time out.
+  it.each([
+    [
+      "a frame inside the receiver's frame (same origin, another window)",
+      () => `<iframe srcdoc="<script>parent.parent.postMessage({ type: 'ostrel-preview-ready' }, '*')</script>"></iframe>`,
+    ],
+    [
+      "the receiver's frame after it moved to another origin",
+      () => `<script>location.href = ${JSON.stringify(`${foreign.url}forged.html`)};</script>`,
+    ],
+  ])('the editor takes no answer from %s', async (_row, forgedReceiver) => {
+    const answer = `<script>parent.postMessage({ type: 'ostrel-preview-ready' }, '*');</script>`;
+    await page.route(`${session.previewUrl}preview-receiver.html`, (route) =>
+      route.fulfill({ contentType: 'text/html', body: forgedReceiver() }),
+    );
+    await page.route(`${foreign.url}forged.html`, (route) => route.fulfill({ contentType: 'text/html', body: answer }));
+    try {
+      await play().click();
+      const failed = page.getByRole('dialog', { name: 'Preview Failed' });
+      await failed
+        .getByText(`The game preview site at ${new URL(session.previewUrl).origin} did not answer.`, { exact: false })
+        .waitFor({ timeout: 20_000 });
+      await failed.getByRole('button', { name: 'OK' }).click();
+      expect(await page.locator('iframe').count()).toBe(0);
+    } finally {
+      await page.unrouteAll();
+    }
+  });
+
   it("the receiver takes files only from the editor's origin", async () => {
     // A page on another origin of the same machine frames the receiver and hands it a game.
     const attacker = await session.context.newPage();
