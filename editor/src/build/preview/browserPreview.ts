@@ -86,8 +86,8 @@ async function fillPreviewSite(page: BrowserPreviewPage, site: URL, archive: Blo
     );
   } catch (error) {
     if (!(error instanceof PreviewSiteError)) throw error;
-    if (error.reason === 'timeout') throw new Error(t('previewSite.timeout', { origin: site.origin }));
-    throw new Error(t('previewSite.failed', { message: error.message }));
+    if (error.reason === 'timeout') throw new Error(t('previewSite.timeout', { origin: site.origin }), { cause: error });
+    throw new Error(t('previewSite.failed', { message: error.message }), { cause: error });
   }
   return new URL('game-preview/index.html', site).href;
 }
