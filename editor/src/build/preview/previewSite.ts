@@ -80,6 +80,7 @@ export function handToPreviewSite(
   frame.setAttribute('sandbox', 'allow-scripts allow-same-origin');
   frame.src = new URL('preview-receiver.html', site).href;
   const id = Math.random().toString(36).slice(2);
+  let sent = false;
   return new Promise<void>((resolve, reject) => {
     let timer = setTimeout(() => finish(new PreviewSiteError('timeout', site.origin)), timeouts.readyMs);
     const finish = (error?: Error) => {
@@ -93,11 +94,18 @@ export function handToPreviewSite(
       if (event.origin !== site.origin || event.source !== frame.contentWindow) return;
       const data = event.data as { type?: unknown; id?: unknown; message?: unknown } | null;
       if (data?.type === siteMessages.ready) {
+        // The buffers move with the first message; a receiver that reloads gets nothing twice.
+        if (sent) return;
+        sent = true;
         clearTimeout(timer);
         onReady();
         timer = setTimeout(() => finish(new PreviewSiteError('timeout', site.origin)), timeouts.fillMs);
         const transfer = files.map((file) => file.body);
-        frame.contentWindow!.postMessage({ type: siteMessages.fill, id, files }, site.origin, transfer);
+        try {
+          frame.contentWindow!.postMessage({ type: siteMessages.fill, id, files }, site.origin, transfer);
+        } catch (error) {
+          finish(new PreviewSiteError('failed', error instanceof Error ? error.message : String(error)));
+        }
       } else if (data?.id === id && data.type === siteMessages.filled) {
         finish();
       } else if (data?.id === id && data.type === siteMessages.failed) {
