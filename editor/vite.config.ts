@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import vue from '@vitejs/plugin-vue';
 import { templateArchivesPlugin } from '../scripts/templateArchives.ts';
+import { previewOriginPlugin } from '../scripts/previewOrigin.ts';
 
 const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 
@@ -17,7 +18,7 @@ export default defineConfig({
   // Relative URLs let the same build run from the host's custom scheme and from any port.
   base: './',
   publicDir: `${repoRoot}/public`,
-  plugins: [vue(), templateArchivesPlugin(`${repoRoot}/templates`)],
+  plugins: [vue(), templateArchivesPlugin(`${repoRoot}/templates`), previewOriginPlugin()],
   define: {
     __OSTREL_VERSION__: JSON.stringify(productVersion),
     __OSTREL_BUILD_DATE__: JSON.stringify(buildDate),

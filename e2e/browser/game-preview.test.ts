@@ -48,9 +48,17 @@ describe('playing a project in the browser editor', () => {
     await openFromHub();
   });
 
-  it('plays the start scene in a pop-up served from the preview cache', async () => {
+  /** A page on the preview site (the receiver, opened on its own: it then does nothing), to look at its cache. */
+  async function previewSitePage(): Promise<Page> {
+    const site = await session.context.newPage();
+    await site.goto(`${session.previewUrl}preview-receiver.html`);
+    return site;
+  }
+
+  it("plays the start scene in a pop-up served from the preview site's cache", async () => {
     // A file of an earlier preview that this build does not have.
-    await page.evaluate(async () => {
+    const site = await previewSitePage();
+    await site.evaluate(async () => {
       const cache = await caches.open('game-preview-active');
       await cache.put(new URL('assets/scenes/gone.js', document.baseURI).href, new Response('old'));
     });
@@ -58,7 +66,7 @@ describe('playing a project in the browser editor', () => {
     await play().click();
     const game = await popup;
     await expect.poll(() => game.locator('[data-started="yes"]').textContent(), { timeout: 30_000 }).toBe('Harbour at dawn');
-    expect(game.url()).toBe(new URL('game-preview/index.html', session.url).href);
+    expect(game.url()).toBe(new URL('game-preview/index.html', session.previewUrl).href);
     expect(await game.title()).toBe(projectName);
     expect(await game.evaluate(() => [window.innerWidth, window.innerHeight])).toEqual([800, 450]);
     await game.waitForFunction(() => !document.getElementById('fade-overlay')?.classList.contains('visible'));
@@ -66,7 +74,7 @@ describe('playing a project in the browser editor', () => {
     // Idle again once the game shows.
     await expect.poll(() => play().isEnabled()).toBe(true);
 
-    const cached = await page.evaluate(async () => {
+    const cached = await site.evaluate(async () => {
       const cache = await caches.open('game-preview-active');
       const keys = (await cache.keys()).map((request) => new URL(request.url).pathname);
       const index = await cache.match(new URL('index.html', document.baseURI).href);
@@ -75,6 +83,10 @@ describe('playing a project in the browser editor', () => {
     expect(cached.type).toBe('text/html; charset=utf-8');
     expect(cached.keys).toContain('/assets/scenes/title.js');
     expect(cached.keys).not.toContain('/assets/scenes/gone.js');
+    // Nothing of the game is left on the editor's origin, and the receiver's frame is gone.
+    expect(await page.evaluate(() => caches.has('game-preview-active'))).toBe(false);
+    expect(await page.locator('iframe').count()).toBe(0);
+    await site.close();
     await game.close();
   });
 

@@ -4,9 +4,24 @@ import { useBuiltEditorInChromium } from '../support/session';
 describe('the game preview worker', () => {
   const editor = useBuiltEditorInChromium();
 
-  it('registers at start-up and answers game-preview/ paths from the preview cache', async () => {
+  it('runs on the preview site, registered by the receiver the editor frames, and answers game-preview/ paths from its cache', async () => {
+    const editorPage = await editor.context.newPage();
+    await editorPage.goto(editor.url);
+    await editorPage.getByRole('tab', { name: 'My Projects' }).waitFor();
+    const registeredHere = await editorPage.evaluate(async (receiver) => {
+      const frame = document.createElement('iframe');
+      const ready = new Promise((resolve) =>
+        addEventListener('message', (event) => event.source === frame.contentWindow && resolve(event.data)),
+      );
+      frame.src = receiver;
+      document.body.append(frame);
+      return { ready: await ready, editorWorkers: (await navigator.serviceWorker.getRegistrations()).length };
+    }, `${editor.previewUrl}preview-receiver.html`);
+    // No worker on the editor's own origin: games are never served there.
+    expect(registeredHere).toEqual({ ready: { type: 'ostrel-preview-ready' }, editorWorkers: 0 });
+
     const page = await editor.context.newPage();
-    await page.goto(editor.url);
+    await page.goto(`${editor.previewUrl}preview-receiver.html`);
     const answers = await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
       const cache = await caches.open('game-preview-active');
@@ -38,7 +53,7 @@ describe('the game preview worker', () => {
       type: 'text/plain',
       body: 'Game preview file not found: assets/x.js',
     });
+    // The site's other files are left to its server.
     expect(answers.editor.status).toBe(200);
-    expect(answers.editor.body).toContain('<div id="app">');
   });
 });

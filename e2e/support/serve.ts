@@ -1,15 +1,20 @@
 import { preview, type PreviewServer } from 'vite';
+import { freePortPair } from '../../scripts/previewOrigin';
 
-/** Serves the built editor (editor/dist) on a free loopback port. */
-export async function serveBuiltEditor(): Promise<{ url: string; close(): Promise<void> }> {
+/**
+ * Serves the built editor (editor/dist) on a free loopback port; the editor's config serves the
+ * game preview site on the next port, whose address is `previewUrl`.
+ */
+export async function serveBuiltEditor(): Promise<{ url: string; previewUrl: string; close(): Promise<void> }> {
+  const port = await freePortPair();
   const server: PreviewServer = await preview({
     configFile: 'editor/vite.config.ts',
     logLevel: 'silent',
-    preview: { host: '127.0.0.1', port: 0, strictPort: false, open: false },
+    preview: { host: '127.0.0.1', port, strictPort: true, open: false },
   });
   const url = server.resolvedUrls?.local[0];
   if (!url) throw new Error('the preview server reported no address');
-  return { url, close: () => server.close() };
+  return { url, previewUrl: `http://127.0.0.1:${port + 1}/`, close: () => server.close() };
 }
 
 /**

@@ -6,12 +6,16 @@ import { serveBuiltEditor } from './serve';
 
 export interface Served {
   url: string;
+  /** The game preview site beside the built editor. */
+  previewUrl?: string;
   close(): Promise<void>;
 }
 
 export interface ChromiumSession {
   /** The served site's address on loopback. */
   readonly url: string;
+  /** The game preview site's address, where the served site has one. */
+  readonly previewUrl: string;
   /** A fresh Chromium profile, shared by the tests of one file. */
   readonly context: BrowserContext;
 }
@@ -36,6 +40,10 @@ export function useChromiumSession(serve: () => Promise<Served>, launch?: Launch
     get url() {
       if (!server) throw new Error('the site is not served yet');
       return server.url;
+    },
+    get previewUrl() {
+      if (!server?.previewUrl) throw new Error('the site has no preview site');
+      return server.previewUrl;
     },
     get context() {
       if (!browser) throw new Error('Chromium has not started yet');

@@ -7,6 +7,16 @@ import type { UsageDatabaseConfig } from './telemetry/usageEvent';
 const env = import.meta.env;
 
 export const shellConfig = {
+  /**
+   * The game preview site of the browser edition: another origin than the editor's, so a played
+   * game cannot read the editor's storage or reach its window. Empty: an editor on a loopback
+   * port N uses port N + 1 (our servers serve it there); elsewhere there is none, and games run
+   * on the editor's own origin. "off" turns it off. A site on another host needs the same files
+   * and the editor's origin in the "ostrel-editor-origins" meta of its preview-receiver.html; for
+   * the pop-up it must be same-site with the editor (another port or a sibling subdomain), or the
+   * browser keeps the receiver's storage apart from the pop-up's.
+   */
+  previewSiteUrl: (env.VITE_OSTREL_PREVIEW_URL as string | undefined) ?? '',
   updateDocumentUrl: (env.VITE_OSTREL_UPDATE_URL as string | undefined) ?? '',
   communityUrl: (env.VITE_OSTREL_COMMUNITY_URL as string | undefined) ?? '',
   usageDatabase: {
