@@ -54,8 +54,27 @@ describe('file manager store on a real folder', () => {
     expect(registered()).not.toContain('assets/images/ui/copied.png');
     await store.navigate(['assets', 'images', 'ui']);
     expect(store.visible.map((entry) => entry.name)).toEqual(['copied.png']);
-    expect(registered()).toContain('assets/images/ui/copied.png');
+    // Registered after the folder is shown, so a big folder's first screen never waits for it.
+    await expect.poll(registered).toContain('assets/images/ui/copied.png');
     expect(store.treeRows.map((row) => row.name)).toEqual(['assets', 'images']);
+  });
+
+  it('shows the names first, fills sizes and dates as they are read, and sorts by size once all are in', async () => {
+    writeFileSync(join(folder, 'assets', 'images', 'a.txt'), 'x'.repeat(900));
+    writeFileSync(join(folder, 'assets', 'images', 'c.txt'), 'x');
+    const { store } = await openManager();
+    store.sortKey = 'size';
+    await store.navigate(['assets', 'images']);
+    const shown = () => store.visible.map((entry) => entry.name);
+    const sizes = () => store.visible.filter((entry) => entry.kind === 'file').map((entry) => store.detailsOf(entry)?.size);
+    // The desktop host lists no sizes, so every one is still to be read here.
+    expect(store.detailsComplete).toBe(false);
+    expect(sizes()).toEqual([undefined, undefined, undefined]);
+    expect(shown()).toEqual(['ui', 'a.txt', 'bg.png', 'c.txt']);
+    await expect.poll(() => store.detailsComplete).toBe(true);
+    expect(shown()).toEqual(['ui', 'c.txt', 'bg.png', 'a.txt']);
+    expect(sizes()).toEqual([1, 3, 900]);
+    expect(store.detailsOf(store.visible[1]!)!.modified).toBeGreaterThan(Date.now() - 3_600_000);
   });
 
   it('refuses a taken or malformed name in the dialog, before anything is written', async () => {
