@@ -21,10 +21,16 @@ beforeEach(() => {
   writeFileSync(join(folder, 'project.json'), JSON.stringify({ name: 'Game', id: 'f00d' }));
   writeFileSync(join(folder, 'assets', 'images', 'bg.png'), 'png');
 });
-afterEach(() => {
+afterEach(async () => {
   while (currentDialog.value) settleDialog({ action: null, input: '' });
+  // Registering and reading sizes go on after a listing shows; let them end before the folder goes.
+  await expect.poll(() => opened === null || (opened.detailsComplete && !opened.listing)).toBe(true);
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  opened = null;
   rmSync(scope, { recursive: true, force: true });
 });
+
+let opened: ReturnType<typeof useFileManagerStore> | null = null;
 
 async function openManager() {
   const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
@@ -32,6 +38,7 @@ async function openManager() {
   const project = useProjectStore();
   await project.openProject(backend);
   const store = useFileManagerStore();
+  opened = store;
   await store.reset();
   return { project, store };
 }

@@ -122,6 +122,9 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   }
 
   async function completeListing(ticket: number, folder: ProjectPath, found: DirectoryEntry[]): Promise<void> {
+    // Registering 10,000 files is a long task of its own: the tiles paint first.
+    await afterPaint();
+    if (ticket !== listTicket) return;
     // The root holds no assets, so nothing there is registered.
     if (folder.length > 0) {
       registering = true;
@@ -528,6 +531,13 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     toggleHidden,
   };
 });
+
+/** Resolves once the frame showing the current state has been painted (at once where nothing paints). */
+function afterPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function') return Promise.resolve();
+  // The first frame may still be the one before the view's update; the second surely follows it.
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve))));
+}
 
 function keyText(key: string | null): string | null {
   return key ? t(key) : null;
