@@ -1,10 +1,12 @@
 // How fast the file manager shows a big folder. A browser-edition project gets one folder of
 // 10,000 files (half small pictures, half text) in origin-private storage; the built editor is
-// opened in headless Chromium and the figure is the median time from double-clicking the folder
-// to the frame after its first screen of tiles is in the page (budget 200 ms). The first visit,
-// which also registers all 10,000 files, is reported apart. Then the grid is scrolled one step per
-// frame and the frame intervals are reported against 16 ms. Run after
-// `npx vite build --config editor/vite.config.ts`.
+// opened in headless Chromium and the figure is the time from double-clicking the folder to the
+// frame after its first screen of tiles is in the page (budget 200 ms) on the first visit, when
+// nothing about the folder is known yet and all 10,000 files are still to be registered; later
+// visits (a listing seen before) are reported apart. Then the grid is scrolled one step per frame
+// and the frame intervals are reported against 16 ms. Run after
+// `npx vite build --config editor/vite.config.ts`; an argument names another built editor folder
+// (to compare two builds in one session).
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -26,7 +28,7 @@ const median = (values) => {
 };
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
-const server = await serveFolder('editor/dist');
+const server = await serveFolder(process.argv[2] ?? 'editor/dist');
 const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: chromiumPath,
@@ -93,6 +95,18 @@ try {
   };
 
   const firstVisit = await openBulk();
+  // Until every file is registered and every size read, the first visit is not over for the machine.
+  const settleStart = Date.now();
+  await page.waitForFunction(
+    async ({ project, count }) => {
+      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      const metas = await (await (await projects.getDirectoryHandle(project)).getFileHandle('file-metas.json')).getFile();
+      return Object.keys(JSON.parse(await metas.text()).assets ?? {}).length >= count;
+    },
+    { project: PROJECT, count: FILES },
+    { polling: 250, timeout: 120_000 },
+  );
+  const registeredAfter = Date.now() - settleStart + firstVisit;
   await back();
   const visits = [];
   for (let run = 0; run < RUNS; run++) {
@@ -161,7 +175,7 @@ try {
   );
 
   const navigation = median(visits);
-  console.log(`${FILES} files in one folder; first visit (registers every file): ${firstVisit.toFixed(1)} ms`);
+  console.log(`${FILES} files in one folder; all registered ${(registeredAfter / 1000).toFixed(1)} s after the first visit began`);
   console.log(`later visits: ${visits.map((t) => t.toFixed(1)).join(', ')} ms; median ${navigation.toFixed(1)} ms`);
   console.log(
     `scrolling ${SCROLL_FRAMES} frames of 120 px: work per frame median ${median(scroll.work).toFixed(1)} ms, ` +
@@ -172,9 +186,8 @@ try {
     `editor's own work per scroll step (handler, update, layout): median ${median(steps).toFixed(2)} ms, p95 ${percentile(steps, 0.95).toFixed(2)} ms`,
   );
   console.log(`at most ${Math.max(...scroll.rendered)} tiles in the page while scrolling; ${settled} thumbnails held 2 s after it stopped`);
-  console.log(
-    `folder of ${FILES} files shown in ${navigation.toFixed(1)} ms; ratio ${(navigation / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms`,
-  );
+  console.log(`first visit: folder of ${FILES} files shown in ${firstVisit.toFixed(1)} ms`);
+  console.log(`ratio ${(firstVisit / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms`);
 } finally {
   await context.close();
   await server.close();

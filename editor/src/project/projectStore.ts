@@ -5,7 +5,7 @@ import type { ProjectPath } from './paths';
 import { documentFontLoader, type FontLoader } from './registry/fonts';
 import { RegistryFiles, type EntryRef } from './registry/registryFiles';
 import type { AssetEntry } from './registry/registry';
-import type { StorageBackend } from './storage/backend';
+import type { DirectoryEntry, ReadDirOptions, StorageBackend } from './storage/backend';
 import { createBackend, defaultBackend, discardDefaultBackend } from './storage/detect';
 import { deviceBackendAvailable } from './storage/environment';
 import { isEditorTypeEnabled, readEnabledModules, type EnabledModules } from './settings/modules';
@@ -258,7 +258,13 @@ export const useProjectStore = defineStore('project', () => {
     renameEntry: (entry: EntryRef, newName: string) => requireFiles().renameEntry(entry, newName),
     moveEntries: (entries: EntryRef[], target: ProjectPath) => requireFiles().moveEntries(entries, target),
     deleteEntries: (entries: EntryRef[]) => requireFiles().deleteEntries(entries),
-    readDir: (folder: ProjectPath) => requireFiles().readDir(folder),
+    readDir: (folder: ProjectPath, options?: ReadDirOptions) => requireFiles().readDir(folder, options),
+    /** Lists a folder without registering it: show the names first, then `registerListed` and `readDetails`. */
+    listFolder: (folder: ProjectPath) => requireFiles().backend.readDir(folder, { details: false }),
+    /** Registers the listed files that have none yet (one registry write); true when any was. */
+    registerListed: (entries: readonly DirectoryEntry[]) => requireFiles().registerListed(entries),
+    /** Size and date of files in one folder, in the order of `names`; null for one that cannot be read. */
+    readDetails: (folder: ProjectPath, names: readonly string[]) => requireFiles().backend.readDetails(folder, names),
     /** A temporary URL of the file's bytes (null when it cannot be read); release it with `revokeFileUrl`. */
     getFileUrl: (path: ProjectPath) => requireFiles().backend.getFileUrl(path),
     revokeFileUrl: (url: string) => backend.value?.revokeFileUrl(url),
@@ -279,7 +285,7 @@ export const useProjectStore = defineStore('project', () => {
       if (absolute) await source.revealProject(absolute);
     },
     /** Lists a folder without registering anything in it: the project root holds no assets. */
-    readRootDir: () => requireFiles().backend.readDir([]),
+    readRootDir: (options?: ReadDirOptions) => requireFiles().backend.readDir([], options),
     /** Syntax-checks the script of every scene that is not a sub-scene; run before each preview. */
     validateAllScenes: async () => {
       // The parser loads with the check, not with the editor's first screen.

@@ -1,6 +1,6 @@
 import { KeyedError } from '../keyedError';
 import { checkName, checkPath, joinPath, parsePath, splitName, type ProjectPath } from '../paths';
-import { serialise, type DirectoryEntry, type ProjectFiles } from '../storage/backend';
+import { serialise, type DirectoryEntry, type ProjectFiles, type ReadDirOptions } from '../storage/backend';
 import { WriteQueue } from '../writeQueue';
 import type { FontLoader } from './fonts';
 import { AssetRegistry, registryFileName, withPath, type AssetEntry } from './registry';
@@ -249,11 +249,21 @@ export class RegistryFiles {
   }
 
   /** Lists a folder and registers any file in it that has no entry yet (one registry write for all). */
-  async readDir(folder: ProjectPath): Promise<DirectoryEntry[]> {
-    const entries = await this.backend.readDir(folder);
-    const unregistered = entries.filter((e) => e.kind === 'file' && !this.registry.get(e.id)).map((e) => e.fullPath);
-    if (unregistered.length) await this.registerAndSave(unregistered);
+  async readDir(folder: ProjectPath, options?: ReadDirOptions): Promise<DirectoryEntry[]> {
+    const entries = await this.backend.readDir(folder, options);
+    await this.registerListed(entries);
     return entries;
+  }
+
+  /**
+   * Registers the listed files that have no entry yet, with one registry write; true when any
+   * was. Apart from listing so a caller can show a big folder first and register after.
+   */
+  async registerListed(entries: readonly DirectoryEntry[]): Promise<boolean> {
+    const unregistered = entries.filter((e) => e.kind === 'file' && !this.registry.get(e.id)).map((e) => e.fullPath);
+    if (unregistered.length === 0) return false;
+    await this.registerAndSave(unregistered);
+    return true;
   }
 
   private async registerAndSave(paths: ProjectPath[]): Promise<void> {

@@ -14,6 +14,20 @@ export interface DirectoryEntry {
   modified?: number;
 }
 
+/** A file's size in bytes and modification time in ms since the epoch. */
+export interface EntryDetails {
+  size: number;
+  modified: number;
+}
+
+export interface ReadDirOptions {
+  /**
+   * False leaves `size` and `modified` out where reading them costs a call per file (a folder
+   * handle), so a big folder's names come back at once; `readDetails` reads them after.
+   */
+  details?: boolean;
+}
+
 /** One known project, as the hub lists it. */
 export interface ProjectListItem {
   id: string;
@@ -52,7 +66,10 @@ export interface BackendCapabilities {
  * registry, the settings cache) only after the storage reported success.
  */
 export interface ProjectFiles {
-  readDir(folder: ProjectPath): Promise<DirectoryEntry[]>;
+  /** `size` and `modified` may be missing (the desktop host lists none); `readDetails` reads them everywhere. */
+  readDir(folder: ProjectPath, options?: ReadDirOptions): Promise<DirectoryEntry[]>;
+  /** Size and date of files in one folder, in the order of `names`; null for one that cannot be read. */
+  readDetails(folder: ProjectPath, names: readonly string[]): Promise<(EntryDetails | null)[]>;
   /** The file parsed as JSON; null when it is missing, unreadable or not JSON. */
   readJson<T = unknown>(path: ProjectPath): Promise<T | null>;
   readText(path: ProjectPath): Promise<string | null>;

@@ -6,7 +6,9 @@ import {
   type BackendCapabilities,
   type BackendKind,
   type DirectoryEntry,
+  type EntryDetails,
   type ProjectListItem,
+  type ReadDirOptions,
   type StorageBackend,
 } from './backend';
 import { buildDownload, saveBlob } from './download';
@@ -31,7 +33,9 @@ export abstract class BaseBackend implements StorageBackend {
   abstract renameProject(id: string, newName: string): Promise<boolean>;
   abstract getAbsolutePath(path: ProjectPath): Promise<string | null>;
 
-  protected abstract listFolder(folder: ProjectPath): Promise<DirectoryEntry[]>;
+  /** With `details` false a back-end may leave out size and date (`loadDetails` reads them). */
+  protected abstract listFolder(folder: ProjectPath, details: boolean): Promise<DirectoryEntry[]>;
+  protected abstract loadDetails(folder: ProjectPath, names: readonly string[]): Promise<(EntryDetails | null)[]>;
   protected abstract loadText(path: ProjectPath): Promise<string>;
   protected abstract loadBlob(path: ProjectPath): Promise<Blob>;
   /** Null when nothing exists at the path; throws on any other failure. */
@@ -42,11 +46,20 @@ export abstract class BaseBackend implements StorageBackend {
   protected abstract moveEntry(from: ProjectPath, to: ProjectPath): Promise<void>;
   protected abstract entryExists(path: ProjectPath): Promise<boolean>;
 
-  async readDir(folder: ProjectPath): Promise<DirectoryEntry[]> {
+  async readDir(folder: ProjectPath, options: ReadDirOptions = {}): Promise<DirectoryEntry[]> {
     try {
-      return await this.listFolder(checkPath(folder));
+      return await this.listFolder(checkPath(folder), options.details ?? true);
     } catch {
       return [];
+    }
+  }
+
+  async readDetails(folder: ProjectPath, names: readonly string[]): Promise<(EntryDetails | null)[]> {
+    try {
+      const checked = checkPath(folder);
+      return await this.loadDetails(checked, names.map(checkName));
+    } catch {
+      return names.map(() => null);
     }
   }
 

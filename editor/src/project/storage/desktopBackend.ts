@@ -1,5 +1,13 @@
 import { checkName, type ProjectPath } from '../paths';
-import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry, type ProjectListItem } from './backend';
+import {
+  directoryEntry,
+  listedFields,
+  noProjectMessage,
+  parseJsonOrNull,
+  type DirectoryEntry,
+  type EntryDetails,
+  type ProjectListItem,
+} from './backend';
 import { BaseBackend } from './baseBackend';
 import type { HostBridge } from './hostBridge';
 import { blobTypeFor } from '../fileKinds';
@@ -172,6 +180,19 @@ export class DesktopBackend extends BaseBackend {
   protected async listFolder(folder: ProjectPath): Promise<DirectoryEntry[]> {
     const entries = await this.bridge.readDir(await this.absolute(folder));
     return entries.map((entry) => directoryEntry(folder, entry.name, entry.isDirectory ? 'directory' : 'file'));
+  }
+
+  protected async loadDetails(folder: ProjectPath, names: readonly string[]): Promise<(EntryDetails | null)[]> {
+    return Promise.all(
+      names.map(async (name) => {
+        try {
+          const stat = await this.bridge.stat(await this.absolute([...folder, name]));
+          return stat.isFile ? { size: stat.size, modified: stat.mtime ?? 0 } : null;
+        } catch {
+          return null;
+        }
+      }),
+    );
   }
 
   protected async loadText(path: ProjectPath): Promise<string> {

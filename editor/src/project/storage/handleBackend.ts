@@ -1,6 +1,6 @@
 import type { BuildSource } from '../../build/buildTypes';
 import { checkPath, type ProjectPath } from '../paths';
-import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry } from './backend';
+import { directoryEntry, listedFields, noProjectMessage, parseJsonOrNull, type DirectoryEntry, type EntryDetails } from './backend';
 import { BaseBackend } from './baseBackend';
 
 /** Parts of the file-system access API that the DOM typings do not carry yet. */
@@ -126,18 +126,28 @@ export abstract class HandleBackend extends BaseBackend {
     return this.root;
   }
 
-  protected async listFolder(folder: ProjectPath): Promise<DirectoryEntry[]> {
+  protected async listFolder(folder: ProjectPath, details: boolean): Promise<DirectoryEntry[]> {
     const handle = await folderAt(this.project(), folder);
     const entries: DirectoryEntry[] = [];
-    for await (const [name, child] of handle.entries()) {
-      if (child.kind === 'directory') {
-        entries.push(directoryEntry(folder, name, 'directory'));
-      } else {
-        const file = await (child as FileSystemFileHandle).getFile();
-        entries.push(directoryEntry(folder, name, 'file', { size: file.size, modified: file.lastModified }));
-      }
+    const files: FileSystemFileHandle[] = [];
+    // No await per entry: the names come as fast as the iterator gives them.
+    for await (const child of handle.values()) {
+      entries.push(directoryEntry(folder, child.name, child.kind));
+      if (child.kind === 'file') files.push(child as FileSystemFileHandle);
+    }
+    if (!details || files.length === 0) return entries;
+    const found = await detailsOf(files.map((file) => () => Promise.resolve(file)));
+    const byName = new Map(files.map((file, index) => [file.name, found[index]]));
+    for (const entry of entries) {
+      const known = byName.get(entry.name);
+      if (known) Object.assign(entry, known);
     }
     return entries;
+  }
+
+  protected async loadDetails(folder: ProjectPath, names: readonly string[]): Promise<(EntryDetails | null)[]> {
+    const handle = await folderAt(this.project(), folder);
+    return detailsOf(names.map((name) => () => handle.getFileHandle(name)));
   }
 
   protected async loadText(path: ProjectPath): Promise<string> {
@@ -199,6 +209,28 @@ export abstract class HandleBackend extends BaseBackend {
 }
 
 /** A build source over a folder handle: an unsafe path rejects, any other failure reads as missing. */
+/** How many files' details are asked for at once: one at a time each waits a round trip to storage. */
+const detailsInFlight = 64;
+
+/** Size and date of each file; null for one that cannot be read (gone since it was listed, a folder). */
+async function detailsOf(files: readonly (() => Promise<FileSystemFileHandle>)[]): Promise<(EntryDetails | null)[]> {
+  const found: (EntryDetails | null)[] = new Array<EntryDetails | null>(files.length).fill(null);
+  let next = 0;
+  const worker = async () => {
+    while (next < files.length) {
+      const index = next++;
+      try {
+        const file = await (await files[index]!()).getFile();
+        found[index] = { size: file.size, modified: file.lastModified };
+      } catch {
+        // Stays null.
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(detailsInFlight, files.length) }, worker));
+  return found;
+}
+
 export function directorySource(root: FileSystemDirectoryHandle): BuildSource {
   const read = async <T>(path: ProjectPath, take: (file: File) => Promise<T>): Promise<T | null> => {
     const checked = checkPath(path);

@@ -21,10 +21,16 @@ beforeEach(() => {
   writeFileSync(join(folder, 'project.json'), JSON.stringify({ name: 'Game', id: 'f00d' }));
   writeFileSync(join(folder, 'assets', 'images', 'bg.png'), 'png');
 });
-afterEach(() => {
+afterEach(async () => {
   while (currentDialog.value) settleDialog({ action: null, input: '' });
+  // Registering and reading sizes go on after a listing shows; let them end before the folder goes.
+  await expect.poll(() => opened === null || (opened.detailsComplete && !opened.listing)).toBe(true);
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  opened = null;
   rmSync(scope, { recursive: true, force: true });
 });
+
+let opened: ReturnType<typeof useFileManagerStore> | null = null;
 
 async function openManager() {
   const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
@@ -32,6 +38,7 @@ async function openManager() {
   const project = useProjectStore();
   await project.openProject(backend);
   const store = useFileManagerStore();
+  opened = store;
   await store.reset();
   return { project, store };
 }
@@ -54,8 +61,27 @@ describe('file manager store on a real folder', () => {
     expect(registered()).not.toContain('assets/images/ui/copied.png');
     await store.navigate(['assets', 'images', 'ui']);
     expect(store.visible.map((entry) => entry.name)).toEqual(['copied.png']);
-    expect(registered()).toContain('assets/images/ui/copied.png');
+    // Registered after the folder is shown, so a big folder's first screen never waits for it.
+    await expect.poll(registered).toContain('assets/images/ui/copied.png');
     expect(store.treeRows.map((row) => row.name)).toEqual(['assets', 'images']);
+  });
+
+  it('shows the names first, fills sizes and dates as they are read, and sorts by size once all are in', async () => {
+    writeFileSync(join(folder, 'assets', 'images', 'a.txt'), 'x'.repeat(900));
+    writeFileSync(join(folder, 'assets', 'images', 'c.txt'), 'x');
+    const { store } = await openManager();
+    store.sortKey = 'size';
+    await store.navigate(['assets', 'images']);
+    const shown = () => store.visible.map((entry) => entry.name);
+    const sizes = () => store.visible.filter((entry) => entry.kind === 'file').map((entry) => store.detailsOf(entry)?.size);
+    // The desktop host lists no sizes, so every one is still to be read here.
+    expect(store.detailsComplete).toBe(false);
+    expect(sizes()).toEqual([undefined, undefined, undefined]);
+    expect(shown()).toEqual(['ui', 'a.txt', 'bg.png', 'c.txt']);
+    await expect.poll(() => store.detailsComplete).toBe(true);
+    expect(shown()).toEqual(['ui', 'c.txt', 'bg.png', 'a.txt']);
+    expect(sizes()).toEqual([1, 3, 900]);
+    expect(store.detailsOf(store.visible[1]!)!.modified).toBeGreaterThan(Date.now() - 3_600_000);
   });
 
   it('refuses a taken or malformed name in the dialog, before anything is written', async () => {

@@ -3,13 +3,13 @@ import { computed, shallowRef, watch } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import { joinPath, type ProjectPath } from '../../project/paths';
 import type { EntryRef } from '../../project/registry/registryFiles';
-import type { DirectoryEntry } from '../../project/storage/backend';
+import type { DirectoryEntry, EntryDetails } from '../../project/storage/backend';
 import { useAppSettingsStore } from '../../project/settings/appSettings';
 import { useWorkspaceStore } from '../workspace/workspaceStore';
 import { i18n, t } from '../i18n';
 import { closeContextMenu } from '../menus/contextMenu';
 import { showConfirmDialog, showErrorDialog, showPromptDialog, showWarningDialog } from '../dialogs/dialogService';
-import { visibleEntries, type SortKey, type ViewMode } from './model/listing';
+import { detailsOrder, visibleEntries, withDetails, type SortKey, type ViewMode } from './model/listing';
 import {
   canGoBack,
   canGoForward,
@@ -53,15 +53,24 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   const treeCache = new Map<string, string[]>();
 
   const currentPath = computed(() => currentFolder(history.value));
-  const visible = computed(() =>
-    visibleEntries(entries.value, {
+  // Sizes and dates read after the names (a big folder's names come long before them), by id.
+  const details = shallowRef<ReadonlyMap<string, EntryDetails>>(new Map());
+  const detailsComplete = shallowRef(true);
+  const visible = computed(() => {
+    // Sorting by size or date waits for all of them: a list re-sorting batch by batch jumps about.
+    const byDetails = sortKey.value === 'size' || sortKey.value === 'modified';
+    const source = byDetails && detailsComplete.value ? withDetails(entries.value, details.value) : entries.value;
+    return visibleEntries(source, {
       showHidden: appSettings.fileManagerShowHiddenFiles,
       filter: filter.value,
       sortKey: sortKey.value,
       ascending: ascending.value,
       locale: i18n.global.locale.value,
-    }),
-  );
+    });
+  });
+  /** A file's size and date as far as they are known yet. */
+  const detailsOf = (entry: DirectoryEntry): EntryDetails | undefined =>
+    entry.size !== undefined ? { size: entry.size, modified: entry.modified ?? 0 } : details.value.get(entry.id);
   const selectedEntries = computed(() => visible.value.filter((entry) => selection.value.has(entry.id)));
 
   // ── listing and navigation ──
@@ -78,24 +87,81 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   }
 
   let listTicket = 0;
-  /** Lists the current folder; a listing overtaken by a newer one is dropped. Files found unregistered are registered. */
+  // Set while this store registers a listing, so the change it causes does not list again.
+  let registering = false;
+  /**
+   * Lists the current folder; a listing overtaken by a newer one is dropped. Resolves once the
+   * names are shown; after that, without holding anyone up, the files found unregistered are
+   * registered (one registry write) and sizes and dates are read in batches in the order shown.
+   */
   async function list(): Promise<void> {
     const ticket = ++listTicket;
     const folder = currentPath.value;
     listing.value = true;
+    let found: DirectoryEntry[];
     try {
-      const found = folder.length === 0 ? await project.readRootDir() : await project.readDir(folder);
-      remember(folder, found);
+      found = folder.length === 0 ? await project.readRootDir({ details: false }) : await project.listFolder(folder);
       if (ticket !== listTicket) return;
+      // Details of the listing shown so far stay until read again, so a repeat visit shows them at once.
+      const known = new Map<string, EntryDetails>();
+      for (const entry of entries.value) {
+        const had = detailsOf(entry);
+        if (had && entry.kind === 'file') known.set(entry.id, had);
+      }
+      details.value = known;
+      detailsComplete.value = found.every((entry) => entry.kind !== 'file' || entry.size !== undefined || known.has(entry.id));
       entries.value = found;
       const present = new Set(found.map((entry) => entry.id));
       if ([...selection.value].some((id) => !present.has(id)))
         selection.value = new Set([...selection.value].filter((id) => present.has(id)));
+      remember(folder, found);
     } finally {
       if (ticket === listTicket) listing.value = false;
     }
+    void completeListing(ticket, folder, found);
   }
 
+  async function completeListing(ticket: number, folder: ProjectPath, found: DirectoryEntry[]): Promise<void> {
+    // Registering 10,000 files is a long task of its own: the tiles paint first.
+    await afterPaint();
+    if (ticket !== listTicket) return;
+    // The root holds no assets, so nothing there is registered.
+    if (folder.length > 0) {
+      registering = true;
+      try {
+        await project.registerListed(found);
+      } catch (error) {
+        console.error('registering listed files:', error);
+      } finally {
+        registering = false;
+      }
+    }
+    await readDetails(ticket, folder, found);
+  }
+
+  const detailsBatch = 200;
+  /** Reads the sizes and dates a listing lacks, first screen first; stops when a newer listing starts. */
+  async function readDetails(ticket: number, folder: ProjectPath, found: DirectoryEntry[]): Promise<void> {
+    const missing = detailsOrder(visible.value, found);
+    for (let start = 0; start < missing.length && ticket === listTicket; start += detailsBatch) {
+      const batch = missing.slice(start, start + detailsBatch);
+      const read = await project.readDetails(
+        folder,
+        batch.map((entry) => entry.name),
+      );
+      if (ticket !== listTicket) return;
+      const next = new Map(details.value);
+      batch.forEach((entry, index) => {
+        const one = read[index];
+        if (one) next.set(entry.id, one);
+        else next.delete(entry.id);
+      });
+      details.value = next;
+    }
+    if (ticket !== listTicket) return;
+    detailsComplete.value = true;
+    remember(folder, withDetails(found, details.value));
+  }
   function show(next: typeof history.value) {
     history.value = next;
     // The project root is a view, not a place to come back to after a reload.
@@ -133,7 +199,7 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   }
 
   async function folderExists(folder: ProjectPath): Promise<boolean> {
-    const parent = await project.readDir(folder.slice(0, -1)).catch(() => []);
+    const parent = await project.readDir(folder.slice(0, -1), { details: false }).catch(() => []);
     return parent.some((entry) => entry.kind === 'directory' && entry.name === folder[folder.length - 1]);
   }
 
@@ -141,7 +207,7 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   watch(
     () => project.fileListRevision,
     () => {
-      if (project.isProjectLoaded && !listing.value) void list();
+      if (project.isProjectLoaded && !listing.value && !registering) void list();
     },
   );
 
@@ -167,7 +233,7 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     const cached = treeCache.get(key);
     if (cached) return cached;
     // Through the registry-aware listing, so the tree repairs the folders it looks into as well.
-    const found = await project.readDir(folder).catch(() => [] as DirectoryEntry[]);
+    const found = await project.readDir(folder, { details: false }).catch(() => [] as DirectoryEntry[]);
     const names = found.filter((entry) => entry.kind === 'directory').map((entry) => entry.name);
     treeCache.set(key, names);
     return names;
@@ -292,7 +358,7 @@ export const useFileManagerStore = defineStore('fileManager', () => {
   /** The entries beside this one: the shown list, or the parent's for a tree row of another folder. */
   async function siblingsOf(entry: DirectoryEntry): Promise<DirectoryEntry[]> {
     if (samePath(entry.containingPath, currentPath.value)) return entries.value;
-    return project.readDir(entry.containingPath).catch(() => []);
+    return project.readDir(entry.containingPath, { details: false }).catch(() => []);
   }
 
   async function duplicate(entry: DirectoryEntry): Promise<boolean> {
@@ -428,6 +494,9 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     history,
     entries,
     listing,
+    details,
+    detailsComplete,
+    detailsOf,
     selection,
     viewMode,
     sortKey,
@@ -462,6 +531,13 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     toggleHidden,
   };
 });
+
+/** Resolves once the frame showing the current state has been painted (at once where nothing paints). */
+function afterPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function') return Promise.resolve();
+  // The first frame may still be the one before the view's update; the second surely follows it.
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve))));
+}
 
 function keyText(key: string | null): string | null {
   return key ? t(key) : null;

@@ -175,4 +175,22 @@ export const conformanceCases: ConformanceCase[] = [
       same(await backend.getFileUrl(['assets', 'nothing.png']), null, 'URL of a missing file');
     },
   },
+  {
+    name: 'lists names alone on request and reads sizes and dates after, null for what is not a readable file',
+    async run(backend) {
+      await backend.writeText(['d', 'a.txt'], 'hello');
+      await backend.createFolder(['d', 'sub']);
+      const names = await backend.readDir(['d'], { details: false });
+      same(names.map((entry) => `${entry.name}:${entry.kind}`).sort(), ['a.txt:file', 'sub:directory'], 'names and kinds');
+      check(
+        names.every((entry) => entry.size === undefined && entry.modified === undefined),
+        'no details read',
+      );
+      const [file, gone, folder] = await backend.readDetails(['d'], ['a.txt', 'gone.txt', 'sub']);
+      same(file?.size, 5, 'size');
+      check(file && file.modified > Date.now() - 3_600_000 && file.modified <= Date.now() + 60_000, `modified ${file?.modified}`);
+      same([gone, folder], [null, null], 'a missing file and a folder');
+      same(await backend.readDetails(['..'], ['a.txt']), [null], 'a folder outside the project');
+    },
+  },
 ];

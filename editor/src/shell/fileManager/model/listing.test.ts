@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { directoryEntry, type DirectoryEntry } from '../../../project/storage/backend';
-import { modifiedText, typeLabel, visibleEntries, type ListingOptions } from './listing';
+import { detailsOrder, modifiedText, typeLabel, visibleEntries, withDetails, type ListingOptions } from './listing';
 
 const file = (name: string, size?: number, modified?: number) => directoryEntry(['assets'], name, 'file', { size, modified });
 const folder = (name: string) => directoryEntry(['assets'], name, 'directory');
@@ -69,5 +69,25 @@ describe('modifiedText', () => {
   it('shows a date from a week on, and "-" without a time', () => {
     expect(ago(7 * 86_400_000)).toEqual({ date: new Date(now - 7 * 86_400_000) });
     expect(modifiedText(undefined, now)).toEqual({ key: 'fileManager.time.unknown' });
+  });
+});
+
+describe('details read after the names', () => {
+  const listed = [file('b.png'), folder('Zeta'), file('.hidden'), file('a.txt'), file('known.txt', 4, 4)];
+  const shown = visibleEntries(listed, base);
+
+  it('are read in the order shown, then for what the rules hide; folders and known files never', () => {
+    expect(names(detailsOrder(shown, listed))).toEqual(['a.txt', 'b.png', '.hidden']);
+  });
+
+  it('fill in the entries that lack them, and sorting by size uses them', () => {
+    const details = new Map([
+      ['assets/a.txt', { size: 900, modified: 7 }],
+      ['assets/b.png', { size: 2, modified: 8 }],
+      ['assets/known.txt', { size: 1, modified: 1 }],
+    ]);
+    const filled = withDetails(listed, details);
+    expect(filled.map((entry) => entry.size)).toEqual([2, undefined, undefined, 900, 4]);
+    expect(names(visibleEntries(filled, { ...base, sortKey: 'size' }))).toEqual(['Zeta', 'b.png', 'known.txt', 'a.txt']);
   });
 });

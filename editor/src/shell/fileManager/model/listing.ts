@@ -1,4 +1,4 @@
-import type { DirectoryEntry } from '../../../project/storage/backend';
+import type { DirectoryEntry, EntryDetails } from '../../../project/storage/backend';
 import { extensionOf, splitName } from '../../../project/paths';
 import { fileKindOf, type FileIcon } from '../../../project/fileKinds';
 
@@ -43,6 +43,25 @@ export function visibleEntries(entries: readonly DirectoryEntry[], options: List
     if (a.kind !== b.kind) return a.kind === 'directory' ? -1 : 1;
     return direction * byKey(a, b);
   });
+}
+
+/** The entries with the sizes and dates read for them since they were listed. */
+export function withDetails(entries: readonly DirectoryEntry[], details: ReadonlyMap<string, EntryDetails>): DirectoryEntry[] {
+  return entries.map((entry) => {
+    const found = entry.size === undefined ? details.get(entry.id) : undefined;
+    return found ? { ...entry, ...found } : entry;
+  });
+}
+
+/**
+ * The listed files whose size and date are still to be read, in the order they are shown (so the
+ * first screen fills first), then those the listing rules hide.
+ */
+export function detailsOrder(shown: readonly DirectoryEntry[], listed: readonly DirectoryEntry[]): DirectoryEntry[] {
+  const lacking = (entry: DirectoryEntry) => entry.kind === 'file' && entry.size === undefined;
+  const first = shown.filter(lacking);
+  const taken = new Set(first.map((entry) => entry.id));
+  return [...first, ...listed.filter((entry) => lacking(entry) && !taken.has(entry.id))];
 }
 
 /** Extensions whose files show their own picture as a thumbnail. */
