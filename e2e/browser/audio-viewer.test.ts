@@ -2,45 +2,28 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
+import { createBrowserProject, toneWav } from '../support/browserProject';
 
 const projectName = 'Audio Check';
 
-/** Writes files into the browser project: a WAV made in the page, and bytes that are not audio. */
+/** Writes files into the browser project: a swelling tone, and bytes that are not audio. */
 async function writeAudioFiles(page: Page) {
-  await page.evaluate(async (folder) => {
-    // 1.5 s of a 440 Hz tone that swells and fades, 16-bit mono PCM at 22 050 Hz.
-    const rate = 22_050;
-    const samples = Math.round(rate * 1.5);
-    const wav = new DataView(new ArrayBuffer(44 + samples * 2));
-    const text = (offset: number, value: string) => [...value].forEach((c, i) => wav.setUint8(offset + i, c.charCodeAt(0)));
-    text(0, 'RIFF');
-    wav.setUint32(4, 36 + samples * 2, true);
-    text(8, 'WAVEfmt ');
-    wav.setUint32(16, 16, true);
-    wav.setUint16(20, 1, true);
-    wav.setUint16(22, 1, true);
-    wav.setUint32(24, rate, true);
-    wav.setUint32(28, rate * 2, true);
-    wav.setUint16(32, 2, true);
-    wav.setUint16(34, 16, true);
-    text(36, 'data');
-    wav.setUint32(40, samples * 2, true);
-    for (let i = 0; i < samples; i++) {
-      const envelope = Math.sin((Math.PI * i) / samples);
-      wav.setInt16(44 + i * 2, Math.round(envelope * 0.8 * 32767 * Math.sin((2 * Math.PI * 440 * i) / rate)), true);
-    }
-    const files: Record<string, BlobPart> = {
-      'tone.wav': wav.buffer,
-      'broken.wav': 'RIFF this is not audio at all',
-    };
-    const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-    const assets = await (await projects.getDirectoryHandle(folder)).getDirectoryHandle('assets', { create: true });
-    for (const [name, body] of Object.entries(files)) {
-      const writable = await (await assets.getFileHandle(name, { create: true })).createWritable();
-      await writable.write(body);
-      await writable.close();
-    }
-  }, projectName);
+  await page.evaluate(
+    async ({ folder, tone }) => {
+      const files: Record<string, BlobPart> = {
+        'tone.wav': Uint8Array.from(atob(tone), (char) => char.charCodeAt(0)),
+        'broken.wav': 'RIFF this is not audio at all',
+      };
+      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      const assets = await (await projects.getDirectoryHandle(folder)).getDirectoryHandle('assets', { create: true });
+      for (const [name, body] of Object.entries(files)) {
+        const writable = await (await assets.getFileHandle(name, { create: true })).createWritable();
+        await writable.write(body);
+        await writable.close();
+      }
+    },
+    { folder: projectName, tone: toneWav(1.5, true) },
+  );
 }
 
 /** Opens audio windows the way a restored project does: from the stored workspace, after a reload. */
@@ -109,12 +92,7 @@ describe('the audio viewer in the built editor', () => {
       Object.assign(window, { heldAudioUrls: () => held.size });
     });
     await page.goto(editor.url);
-    await page.getByRole('button', { name: /Blank Project/ }).click();
-    const create = page.getByRole('dialog', { name: 'New Project' });
-    await create.getByLabel('Browser Storage').check();
-    await create.getByRole('textbox').fill(projectName);
-    await create.getByRole('button', { name: 'Create Project' }).click();
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createBrowserProject(page, 'Blank Project', projectName);
     await writeAudioFiles(page);
   });
 

@@ -3,6 +3,7 @@ import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
+import { createBrowserProject, toneWav } from '../support/browserProject';
 
 const projectName = 'Opening Files';
 const sansPath = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
@@ -11,7 +12,7 @@ const notes = 'Tide tables\nHigh water at noon.\n';
 /** Puts a picture, a WAV tone, a font and a text file into "assets/media", as if copied in from outside. */
 async function writeMedia(page: Page) {
   await page.evaluate(
-    async ({ folder, font, notes }) => {
+    async ({ folder, font, notes, tone }) => {
       const canvas = new OffscreenCanvas(120, 80);
       const context = canvas.getContext('2d')!;
       context.fillStyle = '#d03030';
@@ -20,28 +21,9 @@ async function writeMedia(page: Page) {
       context.fillRect(60, 0, 60, 80);
       const picture = await canvas.convertToBlob({ type: 'image/png' });
 
-      // One second of a 440 Hz tone, 16-bit mono PCM at 22 050 Hz.
-      const rate = 22_050;
-      const samples = rate;
-      const wav = new DataView(new ArrayBuffer(44 + samples * 2));
-      const text = (offset: number, value: string) => [...value].forEach((c, i) => wav.setUint8(offset + i, c.charCodeAt(0)));
-      text(0, 'RIFF');
-      wav.setUint32(4, 36 + samples * 2, true);
-      text(8, 'WAVEfmt ');
-      wav.setUint32(16, 16, true);
-      wav.setUint16(20, 1, true);
-      wav.setUint16(22, 1, true);
-      wav.setUint32(24, rate, true);
-      wav.setUint32(28, rate * 2, true);
-      wav.setUint16(32, 2, true);
-      wav.setUint16(34, 16, true);
-      text(36, 'data');
-      wav.setUint32(40, samples * 2, true);
-      for (let i = 0; i < samples; i++) wav.setInt16(44 + i * 2, Math.round(0.8 * 32767 * Math.sin((2 * Math.PI * 440 * i) / rate)), true);
-
       const files: Record<string, BlobPart> = {
         'harbour.png': picture,
-        'tone.wav': wav.buffer,
+        'tone.wav': Uint8Array.from(atob(tone), (char) => char.charCodeAt(0)),
         'DejaVuSans.ttf': Uint8Array.from(atob(font), (char) => char.charCodeAt(0)),
         'notes.txt': notes,
       };
@@ -54,7 +36,7 @@ async function writeMedia(page: Page) {
         await writable.close();
       }
     },
-    { folder: projectName, font: readFileSync(sansPath).toString('base64'), notes },
+    { folder: projectName, font: readFileSync(sansPath).toString('base64'), notes, tone: toneWav(1) },
   );
 }
 
@@ -103,12 +85,7 @@ describe('opening each kind of file from the file manager', () => {
     page.setDefaultTimeout(15_000);
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(editor.url);
-    await page.getByRole('button', { name: /Basic Template/ }).click();
-    const create = page.getByRole('dialog', { name: 'New Project' });
-    await create.getByLabel('Browser Storage').check();
-    await create.getByRole('textbox').fill(projectName);
-    await create.getByRole('button', { name: 'Create Project' }).click();
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createBrowserProject(page, 'Basic Template', projectName);
     await writeMedia(page);
     const panel = page.locator('.bottom-panel');
     files = panel.getByRole('listbox', { name: 'Files' });

@@ -3,6 +3,7 @@ import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
 import { writeBrowserProjectFiles } from '../support/previewProject';
+import { createBrowserProject } from '../support/browserProject';
 
 const projectName = 'File Manager Game';
 
@@ -57,12 +58,7 @@ describe('the file manager in the browser edition', () => {
     page.setDefaultTimeout(10_000);
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(editor.url);
-    await page.getByRole('button', { name: /Basic Template/ }).click();
-    const create = page.getByRole('dialog', { name: 'New Project' });
-    await create.getByLabel('Browser Storage').check();
-    await create.getByRole('textbox').fill(projectName);
-    await create.getByRole('button', { name: 'Create Project' }).click();
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createBrowserProject(page, 'Basic Template', projectName);
     panel = page.locator('.bottom-panel');
     files = panel.getByRole('listbox', { name: 'Files' });
     await entry('images').waitFor();

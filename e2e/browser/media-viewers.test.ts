@@ -3,6 +3,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
+import { createBrowserProject } from '../support/browserProject';
 
 const projectName = 'Viewer Test';
 const sansPath = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
@@ -125,12 +126,7 @@ describe('the image, video and font viewers in the browser editor', () => {
     page = await editor.context.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(editor.url);
-    await page.getByRole('button', { name: /Blank Project/ }).click();
-    const create = page.getByRole('dialog', { name: 'New Project' });
-    await create.getByLabel('Browser Storage').check();
-    await create.getByRole('textbox').fill(projectName);
-    await create.getByRole('button', { name: 'Create Project' }).click();
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createBrowserProject(page, 'Blank Project', projectName);
 
     const media = await makeMedia();
     await writeFiles({

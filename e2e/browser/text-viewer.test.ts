@@ -4,6 +4,7 @@ import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
 import { writeBrowserProjectFiles } from '../support/previewProject';
+import { createBrowserProject } from '../support/browserProject';
 
 const project = 'Text Game';
 const notesPath = ['assets', 'notes', 'harbour.txt'];
@@ -19,12 +20,7 @@ describe('text viewer in the built editor', () => {
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     await page.goto(editor.url);
-    await page.getByRole('button', { name: /Blank Project/ }).click();
-    const create = page.getByRole('dialog', { name: 'New Project' });
-    await create.getByLabel('Browser Storage').check();
-    await create.getByRole('textbox').fill(project);
-    await create.getByRole('button', { name: 'Create Project' }).click();
-    await page.getByRole('button', { name: 'Main menu' }).waitFor();
+    await createBrowserProject(page, 'Blank Project', project);
     await writeBrowserProjectFiles(page, project, { [notesPath.join('/')]: original });
   });
 
