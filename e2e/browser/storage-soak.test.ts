@@ -160,6 +160,13 @@ describe('browser projects in a long session', () => {
         await page.getByRole('menuitem', { name: item, exact: true }).click();
       };
       const dialog = (name: string) => page.getByRole('dialog', { name, exact: true });
+      /** Closes the browser in the middle of a window's work, starts it again and closes that window if it came back. */
+      const restartDuring = async (name: string) => {
+        await context.close();
+        await launch();
+        await page.getByRole('button', { name: 'Main menu' }).waitFor();
+        if (await dialog(name).isVisible()) await closeWindow(name);
+      };
       /** Closes a window; one with unsaved changes asks first, and the answer here is to drop them. */
       const closeWindow = async (name: string) => {
         await dialog(name).getByRole('button', { name: 'Close' }).click();
@@ -316,10 +323,7 @@ describe('browser projects in a long session', () => {
             await settings.getByLabel('Project Name').fill(`${folder} cut short ${steps.length}`);
             await settings.getByRole('button', { name: 'Save Settings' }).click();
             // No wait: the write may be anywhere when the browser goes; the old or the new file must stay.
-            await context.close();
-            await launch();
-            await page.getByRole('button', { name: 'Main menu' }).waitFor();
-            if (await dialog('Project Settings').isVisible()) await closeWindow('Project Settings');
+            await restartDuring('Project Settings');
             return { folder, paths: ['project.json'] };
           },
         },
@@ -329,10 +333,7 @@ describe('browser projects in a long session', () => {
             const folder = await openProject();
             await mainMenu('Build');
             await dialog('Build').getByRole('button', { name: 'Build Project' }).click();
-            await context.close();
-            await launch();
-            await page.getByRole('button', { name: 'Main menu' }).waitFor();
-            if (await dialog('Build').isVisible()) await closeWindow('Build');
+            await restartDuring('Build');
             return { folder, paths: ['project.json'] };
           },
         },
