@@ -4,7 +4,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { createApp } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
+import { createPersistPlugin, persistInterval } from '../../project/settings/persistedState';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { ROOT_ID } from '../document/nodeTypes';
@@ -56,7 +58,12 @@ function answering(confirm = true, name: string | null = 'Panel') {
   return { dialogs, asked };
 }
 
-async function openEditor() {
+async function openEditor(storage?: Storage) {
+  if (storage) {
+    const pinia = createPinia().use(createPersistPlugin(storage));
+    createApp({}).use(pinia);
+    setActivePinia(pinia);
+  }
   const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
   await backend.openProject(folder);
   await useProjectStore().openProject(backend);
@@ -166,5 +173,37 @@ describe('scene editing state on a real folder', () => {
     expect(store.selectedId).toBe(ROOT_ID);
     store.redo();
     expect(store.sceneRoot.children.map((node) => node.x)).toEqual([310, 60]);
+  });
+
+  it('keeps the open scene, its edits and the dirty flag in local storage, and resumes them after a restart', async () => {
+    const storage = new MemoryStorage();
+    const store = await openEditor(storage);
+    await store.open(menuPath, answering().dialogs);
+    store.add(ROOT_ID, 'text');
+    const added = store.selectedId;
+    store.edit(added, (node) => (node.x = 123));
+    await new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
+    const stored = JSON.parse(storage.getItem('sceneEdit')!);
+    expect(Object.keys(stored).sort()).toEqual(
+      [
+        'documentSource',
+        'editingScenePath',
+        'fileMeta',
+        'isDirty',
+        'scriptEditorPosition',
+        'scriptGraphView',
+        'sceneRoot',
+        'selectedId',
+        'sharedScriptDraft',
+        'showScript',
+        'showScriptGraph',
+      ].sort(),
+    );
+
+    // A new page: the store comes back from storage and the same file resumes, not reloads.
+    const again = await openEditor(storage);
+    await again.open(menuPath, answering().dialogs);
+    expect([again.isDirty, again.selectedId, again.selectedNode?.x]).toEqual([true, added, 123]);
+    expect(readScene('Menu.oxsc').root.children).toHaveLength(1);
   });
 });

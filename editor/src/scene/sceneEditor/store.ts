@@ -1,7 +1,7 @@
 // The scene editor's editing state: the open scene, its unsaved edits and dirty flag (kept in local
 // storage, so they survive a restart), the selection, the undo snapshots and the use cases.
 import { defineStore } from 'pinia';
-import { computed, ref, shallowRef } from 'vue';
+import { computed, ref, shallowRef, toRaw } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import type { DocumentSource } from '../../project/documents/loadDocument';
 import { settingDefault } from '../../project/settings/settingsSchema';
@@ -59,13 +59,17 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
   const saving = shallowRef(false);
   const loading = shallowRef(false);
   const collapsed = shallowRef<ReadonlySet<string>>(new Set());
-  /** Bumped by every undo snapshot change, so `canUndo`/`canRedo` stay current. */
-  const historyRevision = shallowRef(0);
+  /**
+   * Bumped by every change of the document and of the undo history. Persistence watches only the
+   * top-level fields (nodes are edited in place), so every edit must go through an action that
+   * bumps it; `canUndo`/`canRedo` follow it too.
+   */
+  const revision = shallowRef(0);
   const display = shallowRef({ width: 1280, height: 720 });
 
-  const history = new SnapshotHistory(() => JSON.stringify(sceneRoot.value));
-  const canUndo = computed(() => (void historyRevision.value, history.canUndo));
-  const canRedo = computed(() => (void historyRevision.value, history.canRedo));
+  const history = new SnapshotHistory(() => JSON.stringify(toRaw(sceneRoot.value)));
+  const canUndo = computed(() => (void revision.value, history.canUndo));
+  const canRedo = computed(() => (void revision.value, history.canRedo));
   const selectedNode = computed<SceneNode | null>(() => locate(sceneRoot.value, selectedId.value)?.node ?? null);
   const isUnreadable = computed(() => documentSource.value === 'unreadable');
 
@@ -75,7 +79,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
   function changed(): void {
     if (!isDirty.value) isDirty.value = true;
     history.changed();
-    historyRevision.value++;
+    revision.value++;
   }
 
   function structureChanged(): void {
@@ -116,7 +120,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
       await refitInstances(sceneRoot.value);
       if (!locate(sceneRoot.value, selectedId.value)) selectedId.value = ROOT_ID;
       history.reset(null);
-      historyRevision.value++;
+      revision.value++;
       return true;
     }
     if (editingScenePath.value && isDirty.value) {
@@ -156,8 +160,8 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     } finally {
       loading.value = false;
     }
-    history.reset(JSON.stringify(sceneRoot.value));
-    historyRevision.value++;
+    history.reset(JSON.stringify(toRaw(sceneRoot.value)));
+    revision.value++;
   }
 
   /** Forgets the open scene (after its window closed without saving), so a reopen reads the file. */
@@ -332,7 +336,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
   }
 
   function restore(snapshot: string | null): void {
-    historyRevision.value++;
+    revision.value++;
     if (snapshot === null) return;
     lastEdited = null;
     sceneRoot.value = JSON.parse(snapshot) as RootNode;
