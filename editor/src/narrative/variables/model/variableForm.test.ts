@@ -33,7 +33,11 @@ describe('the variable form', () => {
   });
 
   it('saves an edited variable under its own name, type changes included', () => {
-    expect(readForm(form({ name: 'score', type: 'string', text: 'high' }), table, false)).toEqual({ ok: true, name: 'score', value: 'high' });
+    expect(readForm(form({ name: 'score', type: 'string', text: 'high' }), table, false)).toEqual({
+      ok: true,
+      name: 'score',
+      value: 'high',
+    });
   });
 
   it.each([
