@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { Locator, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { createBrowserProject } from '../support/browserProject';
 import { useBuiltEditorInChromium } from '../support/session';
@@ -56,7 +56,9 @@ describe('the Variables Manager and the character editor in Chromium', () => {
     // A number: text is refused with the message box, then a number goes in.
     await manager.getByRole('button', { name: 'Add Variable' }).click();
     const form = manager.getByRole('form');
-    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('placeholder'))).toBe('e.g., playerName, score, isComplete');
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute('placeholder')))
+      .toBe('e.g., playerName, score, isComplete');
     await page.keyboard.type('score');
     await form.getByRole('button', { name: 'number' }).click();
     await form.getByPlaceholder('Enter numeric value').fill('12 apples');
@@ -159,6 +161,7 @@ describe('the Variables Manager and the character editor in Chromium', () => {
     await editor.getByLabel('Notes').fill('Keeps the harbour light.');
     await page.keyboard.press('Control+s');
     await editor.getByRole('status').getByText('Saved').waitFor();
+    await editor.locator('.character').evaluate((element) => element.scrollTo(0, 0));
     await page.screenshot({ path: `${screenshotDir}/character-editor.png` });
 
     const written = await storedText(page, 'assets/Old Sailor.oxch');
