@@ -102,6 +102,14 @@ describe('the Variables Manager and the character editor in Chromium', () => {
     await manager.getByText('6 variables').waitFor();
     await expect.poll(() => storedJson(page, 'variables.json')).toMatchObject({ inventory: ['lamp', 'oilskin'] });
 
+    // Editing fills the form with the stored value under a fixed name; Escape leaves it unchanged.
+    await manager.getByRole('button', { name: 'Actions for score' }).press('Enter');
+    await page.getByRole('menuitem', { name: 'Edit Variable' }).click();
+    expect(await form.getByPlaceholder('Enter numeric value').inputValue()).toBe('12');
+    expect(await form.getByRole('textbox').first().isDisabled()).toBe(true);
+    await form.getByPlaceholder('Enter numeric value').press('Escape');
+    await form.waitFor({ state: 'detached' });
+
     // Deleting asks first; its menu is reached from the card's button.
     await manager.getByRole('button', { name: 'Actions for keeper' }).press('Enter');
     await page.getByRole('menuitem', { name: 'Delete Variable' }).click();
