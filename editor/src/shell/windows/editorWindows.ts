@@ -11,3 +11,5 @@ registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer
 registerWindowComponent('audio', () => import('../../viewers/audio/view/AudioViewer.vue'));
 registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer.vue'));
 registerWindowComponent('scene', () => import('../../scene/sceneEditor/view/SceneEditorWindow.vue'));
+registerWindowComponent('variablesManager', () => import('../../narrative/variables/view/VariablesManager.vue'));
+registerWindowComponent('character', () => import('../../narrative/characters/view/CharacterEditor.vue'));
