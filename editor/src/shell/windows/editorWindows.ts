@@ -10,3 +10,4 @@ registerWindowComponent('video', () => import('../../viewers/image/view/ImageVie
 registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer.vue'));
 registerWindowComponent('audio', () => import('../../viewers/audio/view/AudioViewer.vue'));
 registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer.vue'));
+registerWindowComponent('chapter', () => import('../../narrative/chapterEditor/view/ChapterEditorWindow.vue'));
