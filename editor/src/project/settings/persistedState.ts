@@ -35,8 +35,8 @@ export const persistRules: Record<string, PersistRule> = {
     ],
   },
   editor: { keep: ['showBuildPanel', 'showGitWindow', 'projectSettingsTab'] },
-  // The loaded chapters are re-read from the project; a preview that was playing does not resume.
-  story: { omit: ['chapters', 'loadedChapters', 'isPlaying', 'playingNode'] },
+  // The edited chapter and its dirty flag survive a restart; a preview that was playing does not resume.
+  story: { omit: ['chapters', 'isPlaying', 'currentlyPlayingNodeID'] },
   // The scene editor's fields; `documentSource` travels with the document so that one whose file
   // could not be read is never written over it, even after a restart.
   sceneEdit: {

@@ -13,3 +13,4 @@ registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer
 registerWindowComponent('scene', () => import('../../scene/sceneEditor/view/SceneEditorWindow.vue'));
 registerWindowComponent('variablesManager', () => import('../../narrative/variables/view/VariablesManager.vue'));
 registerWindowComponent('character', () => import('../../narrative/characters/view/CharacterEditor.vue'));
+registerWindowComponent('chapter', () => import('../../narrative/chapterEditor/view/ChapterEditorWindow.vue'));
