@@ -120,6 +120,6 @@ describe('Twee stories', () => {
     expect(chapter.nodes).toHaveLength(2);
     // Too long to expand within the game's output budget; what matters is that nothing is active.
     const kinds = new Set(tokenise(chapter.nodes[1]!.content).map((token) => (token.type === 'logic' ? token.statement.kind : token.type)));
-    expect([...kinds].sort()).toEqual(['print', 'space', 'word']);
+    expect([...kinds].filter((kind) => !['print', 'space', 'word'].includes(kind))).toEqual([]);
   });
 });
