@@ -3,7 +3,6 @@ import { importTwee, parseTweeHeader } from './twee';
 import { linkParts, twineLinks } from './twinePassages';
 import { NotAStoryError } from './importReport';
 import { shown } from './testing/shownContent';
-import { tokenise } from '../markup/core.js';
 
 describe('Twee headers', () => {
   it.each([
@@ -118,8 +117,8 @@ describe('Twee stories', () => {
     const { chapter } = importTwee(`:: ${'[x'.repeat(500_000)} {\n:: Start\n${long}\n${'[a]'.repeat(300_000)}`);
     expect(performance.now() - started).toBeLessThan(5000); // linear: a quadratic scan of this line takes minutes
     expect(chapter.nodes).toHaveLength(2);
-    // Too long to expand within the game's output budget; what matters is that nothing is active.
-    const kinds = new Set(tokenise(chapter.nodes[1]!.content).map((token) => (token.type === 'logic' ? token.statement.kind : token.type)));
-    expect([...kinds].filter((kind) => !['print', 'space', 'word'].includes(kind))).toEqual([]);
+    // Every opening character arrives as a print of itself.
+    const left = chapter.nodes[1]!.content.replaceAll('{print("[")}', '').replaceAll('{print("\\x7b")}', '');
+    expect(left).not.toMatch(/[[{<]/);
   });
 });
