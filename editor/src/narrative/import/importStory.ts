@@ -7,9 +7,8 @@
 import { importRenPy } from './renpy';
 import { importTwee } from './twee';
 import { importTwineHtml, isTwineHtml, type HtmlParser } from './twineHtml';
+import type { StoryFileKind } from './storyFiles';
 import { MAX_STORY_BYTES, NotAStoryError, type ImportReport, type NotAStoryReason } from './importReport';
-
-export type StoryFileKind = 'twine' | 'renpy';
 
 export interface StoryImportPorts {
   exists(path: string[]): Promise<boolean>;
@@ -25,21 +24,6 @@ export type StoryImportOutcome =
   | { status: 'imported'; path: string[]; report: ImportReport; characterFiles: string[]; keptCharacterFiles: string[] }
   | { status: 'kept'; path: string[] }
   | { status: 'notAStory'; reason: NotAStoryReason };
-
-/** Which importer a file chosen by name goes to; null for every other file. */
-export function storyKindOfFile(name: string): StoryFileKind | null {
-  const lower = name.toLowerCase();
-  if (lower.endsWith('.twee') || lower.endsWith('.tw')) return 'twine';
-  if (lower.endsWith('.rpy')) return 'renpy';
-  return null;
-}
-
-/** What each file chooser accepts. */
-export const acceptedFiles: Record<'twineFile' | 'twineProject' | 'renpy', string> = {
-  twineFile: '.html,.htm,.twee,.tw,.txt',
-  twineProject: '.twee,.tw',
-  renpy: '.rpy',
-};
 
 /** The size is checked before a big file is read into memory at all. */
 export const isTooLarge = (bytes: number) => bytes > MAX_STORY_BYTES;

@@ -12,7 +12,7 @@ define q = Character(_("Quiet"))
 const translate = (body: string) =>
   importRenPy(`${characters}label start:\n${body}\n\nlabel other:\n    "x"\n`, 'story.rpy').chapter.nodes[0]!;
 
-describe('Ren\'Py line translation', () => {
+describe("Ren'Py line translation", () => {
   it.each([
     ['say with a character', '    e "Hello there."', 'Eileen: Hello there.\n[ClickClear()]'],
     ['say with an unknown word', '    bob "Hi."', 'bob: Hi.\n[ClickClear()]'],
@@ -31,7 +31,11 @@ describe('Ren\'Py line translation', () => {
     ['show a character with an attribute', '    show l happy at left', '[SetCharacter(l, happy)]'],
     ['show without an attribute', '    show e at right', '[SetCharacter(e)]'],
     ['show of an image that is no character', '    show bg room', '/* show bg room */'],
-    ['staging words become comments', '    scene bg night with fade\n    hide e\n    with dissolve\n    window hide', '/* scene bg night with fade */\n/* hide e */\n/* with dissolve */\n/* window hide */'],
+    [
+      'staging words become comments',
+      '    scene bg night with fade\n    hide e\n    with dissolve\n    window hide',
+      '/* scene bg night with fade */\n/* hide e */\n/* with dissolve */\n/* window hide */',
+    ],
     ['pause with a number', '    pause 2.5', '[Pause(2.5)]'],
     ['pause without one', '    pause', '[Pause(1)]'],
     ['$ music_start', '    $ renpy.music_start("song.ogg")', '[Music(song)]'],
@@ -39,7 +43,11 @@ describe('Ren\'Py line translation', () => {
     ['$ music_stop', '    $ renpy.music_stop()', '[StopMusic()]'],
     ['$ pause with a number', '    $ renpy.pause(3)', '[Pause(3)]'],
     ['$ pause without one', '    $ renpy.pause()', '[Pause(1)]'],
-    ['$ assignments', '    $ met = True\n    $ gone = False\n    $ who = None\n    $ bag = [ ]', '{set($met, true)}\n{set($gone, false)}\n{set($who, null)}\n{set($bag, [])}'],
+    [
+      '$ assignments',
+      '    $ met = True\n    $ gone = False\n    $ who = None\n    $ bag = [ ]',
+      '{set($met, true)}\n{set($gone, false)}\n{set($who, null)}\n{set($bag, [])}',
+    ],
     ['$ other calls are dropped', '    $ renpy.save("x")\n    $ points = max(1, 2)', ''],
     ['dropped words', '    return\n    pass\n    python:\n    init python:\n    default x = 1', ''],
     ['anything else is dropped', '    if x:\n    else:\n    $', ''],
@@ -71,7 +79,7 @@ describe('Ren\'Py line translation', () => {
   });
 });
 
-describe('Ren\'Py scripts', () => {
+describe("Ren'Py scripts", () => {
   const script = `${characters}
 # lines before the first label are ignored
 e "not in any label"
@@ -132,7 +140,10 @@ label start:
 
   it('translates a 1 MB line in bounded time', () => {
     const started = performance.now();
-    importRenPy(`label start:\n    e "${'[{<"'.repeat(250_000)}\n    $ x = ${'('.repeat(1_000_000)}\n    ${'"'.repeat(1_000_001)}`, 'x.rpy');
+    importRenPy(
+      `label start:\n    e "${'[{<"'.repeat(250_000)}\n    $ x = ${'('.repeat(1_000_000)}\n    ${'"'.repeat(1_000_001)}`,
+      'x.rpy',
+    );
     expect(performance.now() - started).toBeLessThan(5000);
   });
 });

@@ -258,7 +258,10 @@ class LabelTranslator {
 
 /** A character file name from a display name: one path component, never empty. */
 function characterFileName(character: Character): string {
-  const base = character.name.toLowerCase().replace(/[/\\\0]/g, '').trim();
+  const base = character.name
+    .toLowerCase()
+    .replace(/[/\\\0]/g, '')
+    .trim();
   return `${base && base !== '.' && base !== '..' ? base : character.key}.oxch`;
 }
 
@@ -312,11 +315,9 @@ export function importRenPy(text: string, fileName: string): StoryImport {
   const name = chapterNameOf(fileName);
   const characterFiles = defined
     .filter((character) => used.has(character.key))
-    .map(
-      (character): ImportedCharacter => ({
-        fileName: characterFileName(character),
-        document: { key: character.key, name: character.name, description: '', tags: [], variants: {}, properties: {} },
-      }),
-    );
+    .map((character): ImportedCharacter => ({
+      fileName: characterFileName(character),
+      document: { key: character.key, name: character.name, description: '', tags: [], variants: {}, properties: {} },
+    }));
   return { chapter: { id: keyOfName(name), name, nodes, groups: [], tags: [] }, characters: characterFiles, report };
 }

@@ -98,15 +98,13 @@ export function importTwee(text: string): StoryImport {
   const kept = raw.filter((passage) => !SPECIAL_PASSAGES.has(passage.header.name));
   if (kept.length === 0) throw new NotAStoryError('noPassages');
   const startName = storyDataStart(special('StoryData'), kept) ?? 'Start';
-  const passages = kept.map(
-    (passage): TwinePassage => ({
-      name: passage.header.name,
-      text: bodyOf(passage),
-      tags: passage.header.tags,
-      position: metadataPosition(passage.header.metadata),
-      isStart: passage.header.name === startName,
-    }),
-  );
+  const passages = kept.map((passage): TwinePassage => ({
+    name: passage.header.name,
+    text: bodyOf(passage),
+    tags: passage.header.tags,
+    position: metadataPosition(passage.header.metadata),
+    isStart: passage.header.name === startName,
+  }));
   return chapterOfPassages(storyName, passages, 'twee', keyOfName(storyName));
 }
 

@@ -31,7 +31,10 @@ describe('Twine HTML', () => {
   });
 
   it('starts at the first passage when the start attribute names none', () => {
-    const { chapter } = importTwineHtml(page('startnode="9"', '<tw-passagedata pid="1" name="A"></tw-passagedata><tw-passagedata pid="2" name="B"></tw-passagedata>'), parse);
+    const { chapter } = importTwineHtml(
+      page('startnode="9"', '<tw-passagedata pid="1" name="A"></tw-passagedata><tw-passagedata pid="2" name="B"></tw-passagedata>'),
+      parse,
+    );
     expect(chapter.nodes.map((node) => node.isStartNode)).toEqual([true, undefined]);
   });
 
@@ -39,7 +42,10 @@ describe('Twine HTML', () => {
     const hostile = '<script>alert(1)</script><img src=x onerror="alert(2)"> [SwitchScene(evil)] {set($gold, 1)} $gold /* hidden';
     const escaped = hostile.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
     const { chapter } = importTwineHtml(
-      page('', `<tw-passagedata pid="1" name="&lt;b onclick=x&gt;" tags="&lt;i&gt;">${escaped} [[Go->&lt;b onclick=x&gt;]]</tw-passagedata>`),
+      page(
+        '',
+        `<tw-passagedata pid="1" name="&lt;b onclick=x&gt;" tags="&lt;i&gt;">${escaped} [[Go->&lt;b onclick=x&gt;]]</tw-passagedata>`,
+      ),
       parse,
     );
     const node = chapter.nodes[0]!;

@@ -24,14 +24,12 @@ export function importTwineHtml(text: string, parse: HtmlParser = browserHtmlPar
   if (elements.length === 0) throw new NotAStoryError('noPassages');
   const storyName = story?.getAttribute('name') || 'Imported Story';
   const startId = story?.getAttribute('startnode') || '1';
-  const passages = elements.map(
-    (element): TwinePassage => ({
-      name: element.getAttribute('name') ?? '',
-      text: (element.textContent ?? '').trim(),
-      tags: tagsOf(element.getAttribute('tags')),
-      position: positionOf(element.getAttribute('position') ?? '100,100'),
-      isStart: element.getAttribute('pid') === startId,
-    }),
-  );
+  const passages = elements.map((element): TwinePassage => ({
+    name: element.getAttribute('name') ?? '',
+    text: (element.textContent ?? '').trim(),
+    tags: tagsOf(element.getAttribute('tags')),
+    position: positionOf(element.getAttribute('position') ?? '100,100'),
+    isStart: element.getAttribute('pid') === startId,
+  }));
   return chapterOfPassages(storyName, passages, 'twineHtml', keyOfName(storyName));
 }

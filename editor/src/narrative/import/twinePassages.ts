@@ -4,7 +4,16 @@
  * turned into this editor's inline link, so the imported story can be played and the chapter
  * editor's own link scan finds the same connections.
  */
-import { gridPlace, idAllocator, inertText, newReport, type ImportedNode, type ImportReport, type StoryFormat, type StoryImport } from './importReport';
+import {
+  gridPlace,
+  idAllocator,
+  inertText,
+  newReport,
+  type ImportedNode,
+  type ImportReport,
+  type StoryFormat,
+  type StoryImport,
+} from './importReport';
 
 export interface TwinePassage {
   name: string;
@@ -29,7 +38,7 @@ export interface TwineLink {
 export function twineLinks(text: string): TwineLink[] {
   const links: TwineLink[] = [];
   let close = -2;
-  for (let open = text.indexOf('[['); open !== -1; ) {
+  for (let open = text.indexOf('[['); open !== -1;) {
     if (close !== -1 && close < open + 2) close = text.indexOf(']', open + 2);
     if (close === -1) break;
     if (text[close + 1] !== ']') {
