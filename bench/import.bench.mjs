@@ -5,7 +5,7 @@
 // origin-private storage and registered (budget 1,000 ms). Each run imports a story of another
 // name, so no run waits on the replace question. Run after
 // `npx vite build --config editor/vite.config.ts`; an argument names another built editor folder.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -84,7 +84,10 @@ try {
     await page.getByRole('menuitem', { name: 'Twine File' }).click();
     const fileChooser = await chooser;
     const start = Date.now();
-    await fileChooser.setFiles({ name: `story-${run}.html`, mimeType: 'text/html', buffer: Buffer.from(html) });
+    // A file on disk, as a user picks one: the page reads it itself.
+    const file = join(profile, `story-${run}.html`);
+    writeFileSync(file, html);
+    await fileChooser.setFiles(file);
     await dialog.waitFor();
     const shown = await page.evaluate(() => window.__reportShown);
     const message = await dialog.innerText();
