@@ -111,22 +111,19 @@ export function idAllocator(renamed: ImportReport['renamed']) {
 
 // The markup has no escape character, so each character that would open an action, a tag, a
 // logic block, a comment or a line join is written as a print of a string literal: the game and
-// the preview show the character itself, and nothing of the imported text is read as markup.
-// "{" goes first: the later replacements bring braces of their own. A literal "{" inside the
-// print would be counted by the block scan, which ignores quotes.
-const ESCAPES: [string, string][] = [
-  ['{', '{print("\\x7b")}'],
-  ['[', '{print("[")}'],
-  ['<', '{print("<")}'],
-  ['/*', '/{print("*")}'],
-  ['`\n', '{print("\\x60")}\n'],
-  ['`\r', '{print("\\x60")}\r'],
-];
+// the preview show the character itself, and nothing of the imported text is read as markup. The
+// markup drops a line feed right after a logic block, so such a line feed goes into the print.
+// A "`" that ends the text is escaped too: the text may be followed by a line feed.
+const ACTIVE = /([[<{]|\/\*|`(?=\r?\n|$))(\r?\n)?/g;
+// As string literals: a "{" itself would be counted by the block scan, which ignores quotes.
+const LITERALS: Record<string, string> = { '[': '[', '<': '<', '{': '\\x7b', '/*': '*', '`': '\\x60' };
 
 /** Imported text as markup that shows exactly that text. */
 export function inertText(text: string): string {
-  for (const [active, escaped] of ESCAPES) if (text.includes(active)) text = text.split(active).join(escaped);
-  return text;
+  return text.replace(ACTIVE, (_, char: string, lineEnd: string | undefined) => {
+    const end = lineEnd === undefined ? '' : lineEnd === '\n' ? '\\n' : '\\r\\n';
+    return `${char === '/*' ? '/' : ''}{print("${LITERALS[char]}${end}")}`;
+  });
 }
 
 /** A value inside a generated action: no character that would end the action or its argument list. */

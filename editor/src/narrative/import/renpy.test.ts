@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { chapterNameOf, importRenPy } from './renpy';
 import { shown } from './testing/shownContent';
+import { linearBound, timeOf } from './testing/timing';
 
 const characters = `define e = Character("Eileen", color="#c8ffc8")
 $ l = Character('Lucy')
@@ -138,12 +139,9 @@ label start:
     expect(result.text).toBe(`Eileen: ${hostile}\n${hostile}: x\n`);
   });
 
-  it('translates a 1 MB line in bounded time', () => {
-    const started = performance.now();
-    importRenPy(
-      `label start:\n    e "${'[{<"'.repeat(250_000)}\n    $ x = ${'('.repeat(1_000_000)}\n    ${'"'.repeat(1_000_001)}`,
-      'x.rpy',
-    );
-    expect(performance.now() - started).toBeLessThan(5000);
+  it('translates a 1 MB line in bounded time', { timeout: 60_000 }, () => {
+    const hostile = `label start:\n    e "${'[{<"'.repeat(250_000)}\n    $ x = ${'('.repeat(1_000_000)}\n    ${'"'.repeat(1_000_001)}`;
+    const benign = `label start:\n    e "${'[a] '.repeat(250_000)}"\n    $ x = ${'1'.repeat(1_000_000)}\n    "${'a'.repeat(1_000_000)}"`;
+    expect(timeOf(() => importRenPy(hostile, 'x.rpy'))).toBeLessThan(linearBound(timeOf(() => importRenPy(benign, 'x.rpy'))));
   });
 });

@@ -251,8 +251,9 @@ class LabelTranslator {
       if (character) this.used.add(character.key);
       speaker = character?.name ?? word[1]!;
     }
-    const line = inertText(said.value);
-    this.out.lines.push(speaker === null ? line : `${inertText(speaker)}: ${line}`, '[ClickClear()]');
+    // The line feed is escaped with the text: after a print that ends the text it would be dropped.
+    const line = speaker === null ? said.value : `${speaker}: ${said.value}`;
+    this.out.lines.push(`${inertText(`${line}\n`)}[ClickClear()]`);
   }
 }
 

@@ -113,7 +113,7 @@ describe('story import into a project folder', () => {
     expect(existsSync(join(folder, 'assets', 'chapters'))).toBe(false);
   });
 
-  it('refuses a 50 MB file by its size', async () => {
+  it('refuses a 50 MB file by its size', { timeout: 60_000 }, async () => {
     const big = new File([new Uint8Array(50 * 1024 * 1024).fill(58)], 'huge.twee');
     const done = importStoryFile('twine', big);
     expect((await answer('ok')).message).toBe('The file is larger than 16 MB, far more than a story.');

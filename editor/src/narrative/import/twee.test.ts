@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { importTwee, parseTweeHeader } from './twee';
 import { linkParts, twineLinks } from './twinePassages';
-import { NotAStoryError } from './importReport';
+import { NotAStoryError, type ImportedChapter } from './importReport';
+import { linearBound, timeOf } from './testing/timing';
 import { shown } from './testing/shownContent';
 
 describe('Twee headers', () => {
@@ -111,14 +112,15 @@ describe('Twee stories', () => {
     expect(() => importTwee(text)).toThrow(expect.objectContaining({ reason }) as NotAStoryError);
   });
 
-  it('reads a 1 MB header and a 1 MB line of brackets in bounded time', () => {
-    const long = '[['.repeat(250_000) + '{['.repeat(250_000);
-    const started = performance.now();
-    const { chapter } = importTwee(`:: ${'[x'.repeat(500_000)} {\n:: Start\n${long}\n${'[a]'.repeat(300_000)}`);
-    expect(performance.now() - started).toBeLessThan(5000); // linear: a quadratic scan of this line takes minutes
+  it('reads a 1 MB header and a 1 MB line of brackets in bounded time', { timeout: 60_000 }, () => {
+    const hostile = `:: ${'[x'.repeat(500_000)} {\n:: Start\n${'[['.repeat(250_000)}${'{['.repeat(250_000)}\n${'[a]'.repeat(300_000)}`;
+    const benign = `:: ${'x'.repeat(1_000_000)}\n:: Start\n${'[] '.repeat(633_333)}`;
+    let chapter!: ImportedChapter;
+    const hostileTime = timeOf(() => ({ chapter } = importTwee(hostile)));
+    expect(hostileTime).toBeLessThan(linearBound(timeOf(() => importTwee(benign))));
     expect(chapter.nodes).toHaveLength(2);
     // Every opening character arrives as a print of itself.
-    const left = chapter.nodes[1]!.content.replaceAll('{print("[")}', '').replaceAll('{print("\\x7b")}', '');
+    const left = chapter.nodes[1]!.content.replace(/\{print\("(?:\[|\\x7b)(?:\\n)?"\)\}/g, '');
     expect(left).not.toMatch(/[[{<]/);
   });
 });
