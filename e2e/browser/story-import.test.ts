@@ -55,12 +55,25 @@ describe('story import in the browser edition', () => {
   const dialog = () => page.locator('.dialog-backdrop').getByRole('dialog');
   const entry = (name: string) => files.getByRole('option', { name, exact: true });
 
-  /** Chooses a file through the main menu's Import submenu, walked with the keyboard. */
+  /** Chooses a file through the main menu's Import submenu: the Twine item with the pointer, the Ren'Py one with keys. */
   async function importThroughMenu(item: 'Twine File' | 'RenPy Script', name: string, text: string) {
     const chooser = page.waitForEvent('filechooser');
-    await page.getByRole('button', { name: 'Main menu' }).click();
-    await page.getByRole('menuitem', { name: 'Import' }).hover();
-    await page.getByRole('menuitem', { name: item }).click();
+    if (item === 'Twine File') {
+      await page.getByRole('button', { name: 'Main menu' }).click();
+      await page.getByRole('menuitem', { name: 'Import' }).hover();
+      await page.getByRole('menuitem', { name: item }).click();
+    } else {
+      await page.getByRole('button', { name: 'Main menu' }).focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('menuitem', { name: 'Import' }).focus();
+      await page.keyboard.press('ArrowRight');
+      const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim());
+      await expect.poll(focused).toBe('Ostrel Pack');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      expect(await focused()).toBe(item);
+      await page.keyboard.press('Enter');
+    }
     await (await chooser).setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
   }
 
