@@ -149,6 +149,23 @@ describe('story import in the browser edition', () => {
     await dialog().getByText('The file holds no Twine passages.').waitFor();
     await dialog().getByRole('button', { name: 'OK' }).click();
     expect(await storedText(page, 'assets/chapters/imported_story.oxcp')).toBeNull();
+  });
+
+  it("imports a Twee project from the file manager's Import submenu", async () => {
+    const chooser = page.waitForEvent('filechooser');
+    await page.locator('.bottom-panel').getByRole('button', { name: 'Menu' }).click();
+    await page.getByRole('menuitem', { name: 'Import' }).hover();
+    await page.getByRole('menuitem', { name: 'Twine Project' }).click();
+    const twee = ':: StoryTitle\nLantern Walk\n:: Start [intro]\nA lantern. [[Follow it->Path]]\n:: Path\nThe end.';
+    await (await chooser).setFiles({ name: 'lantern.twee', mimeType: 'text/plain', buffer: Buffer.from(twee) });
+    await dialog().getByText('Every link found its target.').waitFor();
+    await dialog().getByRole('button', { name: 'OK' }).click();
+    await entry('lantern_walk.oxcp').waitFor();
+    const chapter = JSON.parse((await storedText(page, 'assets/chapters/lantern_walk.oxcp'))!) as StoredChapter;
+    expect(chapter.nodes.map((node) => [node.id, node.connections])).toEqual([
+      ['start', ['path']],
+      ['path', []],
+    ]);
     expect(errors).toEqual([]);
   });
 });
