@@ -193,8 +193,12 @@ describe('the file manager in the browser edition', () => {
       { name: 'notes.md', mimeType: 'text/markdown', buffer: Buffer.from('# notes') },
       { name: 'story.twee', mimeType: 'text/plain', buffer: Buffer.from(':: Start\nHello') },
     ]);
-    await entry('story.twee').waitFor();
     await entry('notes.md').waitFor();
+    // A chosen Twee file is imported as a chapter rather than uploaded as it is.
+    await dialog().getByText('Passages imported: 1').waitFor();
+    await dialog().getByRole('button', { name: 'OK' }).click();
+    expect(await storedNames(page, 'assets/chapters')).toContain('imported_story.oxcp');
+    expect(await entry('story.twee').count()).toBe(0);
   });
 
   it('deletes after a confirmation that names the file', async () => {

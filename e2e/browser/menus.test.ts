@@ -51,8 +51,8 @@ describe('the main menu and the title bar', () => {
     await page.waitForTimeout(400);
     expect(await item.isVisible()).toBe(true);
     if (parent === 'Import') {
-      // Its items are not available yet; the tooltip that says so can be read.
-      await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('Not available yet');
+      // The pack import is not available yet; the tooltip that says so can be read.
+      if (target === 'Ostrel Pack') await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('Not available yet');
       await page.keyboard.press('Escape');
       return;
     }

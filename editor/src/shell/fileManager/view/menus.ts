@@ -4,6 +4,7 @@ import {
   ExternalLink,
   Eye,
   FileCode,
+  FileInput,
   FilePlus,
   FolderOpen,
   FolderPlus,
@@ -28,6 +29,7 @@ export interface MenuServices {
   showHidden: boolean;
   isTypeEnabled: (editorType: string) => boolean;
   uploadFiles: () => void;
+  importStory: (chooser: 'twineProject' | 'renpy') => void;
 }
 
 /** The entry menu: of a right-clicked entry, a tree row's folder, or the menu button's "Selected File(s)". */
@@ -67,12 +69,21 @@ export function createSubmenu(services: MenuServices): MenuItem[] {
   ];
 }
 
+function importSubmenu(services: MenuServices): MenuItem[] {
+  const { t } = services;
+  return [
+    { label: t('storyImport.menu.twineProject'), action: () => services.importStory('twineProject') },
+    { label: t('storyImport.menu.renpyScript'), action: () => services.importStory('renpy') },
+  ];
+}
+
 /** Right-click on empty space. */
 export function spaceMenuItems(services: MenuServices): MenuItem[] {
   const { t } = services;
   return [
     { label: t('fileManager.menu.upload'), icon: Upload, action: services.uploadFiles },
     { label: t('fileManager.menu.create'), icon: FilePlus, children: createSubmenu(services) },
+    { label: t('storyImport.menu.import'), icon: FileInput, children: importSubmenu(services) },
   ];
 }
 
@@ -95,6 +106,7 @@ export function mainMenuItems(services: MenuServices): MenuItem[] {
     },
     { label: t('fileManager.menu.upload'), icon: Upload, dividerBefore: true, action: services.uploadFiles },
     { label: t('fileManager.menu.create'), icon: FilePlus, children: createSubmenu(services) },
+    { label: t('storyImport.menu.import'), icon: FileInput, children: importSubmenu(services) },
     {
       label: t('fileManager.menu.showHidden'),
       icon: Eye,
