@@ -144,8 +144,25 @@ describe('the Basic Template, built and played in Chromium', () => {
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'game');
     await game.overlayIdle();
     const hint = page.locator('.scene-continue_hint');
-    // Space first finishes the typing, then each key moves past a click wait.
-    await page.keyboard.press('Space');
+    // Space first finishes the typing. Whether the typing is still going has to be checked in the
+    // same task as the key goes down: from here, the line can finish typing between a check and a
+    // press on a loaded machine, and that Space would then move on a line instead.
+    const taken = await page.evaluate(
+      () =>
+        new Promise<boolean>((done) => {
+          const step = () => {
+            const text = document.querySelector('.scene-dialogue_text')?.textContent ?? '';
+            const waiting = document.querySelector('.scene-continue_hint');
+            if (text.trim() === '' || !waiting || waiting.checkVisibility()) return void requestAnimationFrame(step);
+            // A key the game takes is cancelled (Space would scroll the page otherwise).
+            done(!document.body.dispatchEvent(new KeyboardEvent('keydown', { code: 'Space', key: ' ', bubbles: true, cancelable: true })));
+          };
+          step();
+        }),
+    );
+    expect(taken).toBe(true);
+    await hint.waitFor({ state: 'visible' });
+    expect(await page.locator('.scene-dialogue_text').textContent()).toMatch(/^\s*Oh! A visitor\./);
     for (const key of ['Space', 'Enter']) {
       await hint.waitFor({ state: 'visible' });
       await page.keyboard.press(key);
