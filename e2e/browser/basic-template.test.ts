@@ -117,7 +117,9 @@ describe('the Basic Template, built and played in Chromium', () => {
     });
 
     const choices = page.locator('.choice');
-    await expect.poll(() => choices.allTextContents()).toEqual(['I came to see the lamps.', 'I want to write a story.']);
+    // They come once the third line is typed, which takes longer than expect.poll's one second.
+    await choices.nth(1).waitFor();
+    expect(await choices.allTextContents()).toEqual(['I came to see the lamps.', 'I want to write a story.']);
     expect(await page.locator('.scene-portrait').getAttribute('src')).toBe(`${pictures}/lumen_curious.svg`);
     await page.waitForTimeout(600); // the buttons slide in
     await page.screenshot({ path: join(screenshotDir, 'basic_template-story.png') });
@@ -165,10 +167,20 @@ describe('the Basic Template, built and played in Chromium', () => {
     expect(await page.locator('.scene-dialogue_text').textContent()).toMatch(/^\s*Oh! A visitor\./);
     for (const key of ['Space', 'Enter']) {
       await hint.waitFor({ state: 'visible' });
+      console.log(
+        'DBG before',
+        key,
+        await page.locator('.scene-dialogue_text').textContent(),
+        await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80)),
+      );
       await page.keyboard.press(key);
       await hint.waitFor({ state: 'hidden' });
+      await page.waitForTimeout(1500);
+      console.log('DBG after', key, await page.locator('.scene-dialogue_text').textContent(), await hint.isVisible());
     }
-    await expect.poll(() => page.locator('.choice').count()).toBe(2);
+    // The choices come once the third line is typed: longer than expect.poll's one second.
+    await page.locator('.choice').nth(1).waitFor();
+    expect(await page.locator('.choice').count()).toBe(2);
 
     const registrations = logged
       .filter((line) => line.includes('Scene registered:'))
