@@ -117,7 +117,9 @@ describe('the Basic Template, built and played in Chromium', () => {
     });
 
     const choices = page.locator('.choice');
-    await expect.poll(() => choices.allTextContents()).toEqual(['I came to see the lamps.', 'I want to write a story.']);
+    // They come once the third line is typed, which takes longer than expect.poll's one second.
+    await choices.nth(1).waitFor();
+    expect(await choices.allTextContents()).toEqual(['I came to see the lamps.', 'I want to write a story.']);
     expect(await page.locator('.scene-portrait').getAttribute('src')).toBe(`${pictures}/lumen_curious.svg`);
     await page.waitForTimeout(600); // the buttons slide in
     await page.screenshot({ path: join(screenshotDir, 'basic_template-story.png') });
@@ -144,14 +146,41 @@ describe('the Basic Template, built and played in Chromium', () => {
     await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'game');
     await game.overlayIdle();
     const hint = page.locator('.scene-continue_hint');
-    // Space first finishes the typing, then each key moves past a click wait.
-    await page.keyboard.press('Space');
+    // Space first finishes the typing. Whether the typing is still going has to be checked in the
+    // same task as the key goes down: from here, the line can finish typing between a check and a
+    // press on a loaded machine, and that Space would then move on a line instead.
+    const taken = await page.evaluate(
+      () =>
+        new Promise<boolean>((done) => {
+          const step = () => {
+            const text = document.querySelector('.scene-dialogue_text')?.textContent ?? '';
+            const waiting = document.querySelector('.scene-continue_hint');
+            if (text.trim() === '' || !waiting || waiting.checkVisibility()) return void requestAnimationFrame(step);
+            // A key the game takes is cancelled (Space would scroll the page otherwise).
+            done(!document.body.dispatchEvent(new KeyboardEvent('keydown', { code: 'Space', key: ' ', bubbles: true, cancelable: true })));
+          };
+          step();
+        }),
+    );
+    expect(taken).toBe(true);
+    await hint.waitFor({ state: 'visible' });
+    expect(await page.locator('.scene-dialogue_text').textContent()).toMatch(/^\s*Oh! A visitor\./);
     for (const key of ['Space', 'Enter']) {
       await hint.waitFor({ state: 'visible' });
+      console.log(
+        'DBG before',
+        key,
+        await page.locator('.scene-dialogue_text').textContent(),
+        await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80)),
+      );
       await page.keyboard.press(key);
       await hint.waitFor({ state: 'hidden' });
+      await page.waitForTimeout(1500);
+      console.log('DBG after', key, await page.locator('.scene-dialogue_text').textContent(), await hint.isVisible());
     }
-    await expect.poll(() => page.locator('.choice').count()).toBe(2);
+    // The choices come once the third line is typed: longer than expect.poll's one second.
+    await page.locator('.choice').nth(1).waitFor();
+    expect(await page.locator('.choice').count()).toBe(2);
 
     const registrations = logged
       .filter((line) => line.includes('Scene registered:'))

@@ -34,13 +34,14 @@ struct RecordingDesktop : Desktop {
   void open_url(const std::string& url) override { calls.push_back("open_url " + url); }
   void create_window(const WindowOptions& s) override {
     calls.push_back("create_window " + s.label + " " + s.url + " " + s.title + " " + std::to_string(s.width) + "x" +
-                    std::to_string(s.height));
+                    std::to_string(s.height) + (s.background.empty() ? "" : " " + s.background));
   }
   std::vector<std::string> list_windows() override { return {"main", "game-preview"}; }
   void close_window(const std::string& label) override {
     if (label != "game-preview") throw std::runtime_error("no window labelled " + label);
     calls.push_back("close_window " + label);
   }
+  void set_dark_theme(bool dark) override { calls.push_back(dark ? "theme dark" : "theme light"); }
 };
 
 class BridgeTest : public ::testing::Test {
@@ -338,6 +339,12 @@ TEST_F(BridgeTest, DesktopOperationsPassThePolicyFirst) {
             "create_window: url not allowed: file:///etc/passwd");
   EXPECT_EQ(error("create_window", {{"label", ""}, {"url", "http://127.0.0.1:1/"}}),
             "create_window: a window needs a label");
+  for (const char* colour : {"red", "#12", "#12345", "#1234567", "#12345g", "url(x)", ""}) {
+    EXPECT_EQ(error("create_window", {{"label", "x"}, {"url", "http://127.0.0.1:1/"}, {"background", colour}}),
+              "create_window: argument \"background\" must be a colour #rrggbb or #rgb")
+        << colour;
+  }
+  EXPECT_EQ(error("set_theme", {{"theme", "blue"}}), "set_theme: argument \"theme\" must be dark or light");
   EXPECT_TRUE(desktop.calls.empty());
 
   ok("open_url", {{"url", "https://example.org/a"}});
@@ -346,15 +353,20 @@ TEST_F(BridgeTest, DesktopOperationsPassThePolicyFirst) {
                        {"url", "http://127.0.0.1:4000/"},
                        {"title", "Preview"},
                        {"width", 640},
-                       {"height", 360}});
+                       {"height", 360},
+                       {"background", "#0d0F2b"}});
   EXPECT_EQ(ok("list_windows"), json({"main", "game-preview"}));
   ok("close_window", {{"label", "game-preview"}});
   EXPECT_EQ(error("close_window", {{"label", "nope"}}), "close_window: no window labelled nope");
+  ok("set_theme", {{"theme", "light"}});
+  ok("set_theme", {{"theme", "dark"}});
   EXPECT_EQ(desktop.calls, (std::vector<std::string>{
                                "open_url https://example.org/a",
                                "reveal " + home.string(),
-                               "create_window game-preview http://127.0.0.1:4000/ Preview 640x360",
+                               "create_window game-preview http://127.0.0.1:4000/ Preview 640x360 #0d0F2b",
                                "close_window game-preview",
+                               "theme light",
+                               "theme dark",
                            }));
 
   // The folder chooser answers later; the reply waits for it.

@@ -1,7 +1,9 @@
 #include "app/gtk_desktop.hpp"
 
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +20,22 @@ using GString_ = std::unique_ptr<char, GFreeDeleter>;
   std::string message = what + ": " + (error ? error->message : "unknown error");
   g_clear_error(&error);
   throw std::runtime_error(message);
+}
+
+// A style class that paints a window in `colour` ("#rgb" or "#rrggbb", checked by the bridge),
+// registered with the display the first time it is asked for.
+std::string background_class(const std::string& colour) {
+  static std::set<std::string> registered;
+  std::string name = "ostrel-background-" + colour.substr(1);
+  if (registered.insert(name).second) {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    const std::string css = "window." + name + " { background-color: " + colour + "; }";
+    gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()));
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+  }
+  return name;
 }
 
 }  // namespace
@@ -114,6 +132,12 @@ void GtkDesktop::create_window(const bridge::WindowOptions& options) {
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
   gtk_window_set_child(GTK_WINDOW(window), view);
+  // The web process takes seconds to paint its first frame here; until then the view is
+  // transparent and the window shows through, so the window takes the game's stage colour.
+  if (GdkRGBA background; !options.background.empty() && gdk_rgba_parse(&background, options.background.c_str())) {
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
+    gtk_widget_add_css_class(window, background_class(options.background).c_str());
+  }
   add_window(options.label, GTK_WINDOW(window));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), options.url.c_str());
   gtk_window_present(GTK_WINDOW(window));
@@ -129,6 +153,10 @@ void GtkDesktop::close_window(const std::string& label) {
   GtkWindow* target = window(label);
   if (!target) throw std::runtime_error("no window labelled " + label);
   gtk_window_destroy(target);
+}
+
+void GtkDesktop::set_dark_theme(bool dark) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
 }  // namespace ostrel::app

@@ -26,6 +26,7 @@ class GtkDesktop : public bridge::Desktop {
   void create_window(const bridge::WindowOptions& options) override;
   std::vector<std::string> list_windows() override;
   void close_window(const std::string& label) override;
+  void set_dark_theme(bool dark) override;
 
  private:
   GtkApplication* app_;

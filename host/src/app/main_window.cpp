@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/downloads.hpp"
 #include "app/identity.hpp"
 #include "app/reference_pages.hpp"
 #include "bridge/url_policy.hpp"
@@ -88,6 +89,8 @@ MainWindow::MainWindow(GtkApplication* app, const AppContext& context, const bri
   }
 
   desktop_ = std::make_unique<GtkDesktop>(app, web_context_, session_);
+  // The editor's default theme, until the page tells its stored one (set_theme).
+  desktop_->set_dark_theme(true);
   bridge_ = std::make_unique<bridge::Bridge>(context.paths, *desktop_, commands);
   files_ = std::make_unique<bridge::FileServer>(bridge_->scope());
 
@@ -283,11 +286,10 @@ void MainWindow::on_download(WebKitDownload* download) {
         GtkFileChooserNative* chooser =
             gtk_file_chooser_native_new("Save", window->window_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-        if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
-          GFile* folder = g_file_new_for_path(downloads);
-          gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
-          g_object_unref(folder);
-        }
+        const fs::path downloads = download_folder(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD), g_get_home_dir());
+        GFile* folder = g_file_new_for_path(downloads.c_str());
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+        g_object_unref(folder);
         OwnedString name{g_path_get_basename(suggested && *suggested ? suggested : "download")};
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.get());
         g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, WebKitDownload* d) {

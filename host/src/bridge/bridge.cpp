@@ -1,6 +1,7 @@
 #include "bridge/bridge.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -55,6 +56,12 @@ std::vector<std::string> string_list_arg(const json& args, const char* name) {
   throw std::invalid_argument(std::string("argument \"") + name + "\" must be a list of strings");
 }
 
+// "#rgb" or "#rrggbb" only: the forms a game's stage colour takes, and nothing for GTK to guess at.
+bool is_hex_colour(std::string_view text) {
+  return (text.size() == 4 || text.size() == 7) && text[0] == '#' &&
+         std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 json optional_millis(const std::optional<std::int64_t>& t) { return t ? json(*t) : json(nullptr); }
 
 }  // namespace
@@ -87,11 +94,13 @@ const std::vector<Bridge::Entry>& Bridge::table() {
          {"url", string},
          {"title", string, false},
          {"width", ArgType::number, false},
-         {"height", ArgType::number, false}},
+         {"height", ArgType::number, false},
+         {"background", string, false}},
         Route::sync},
        &Bridge::create_window},
       {{"list_windows", {}, Route::sync}, &Bridge::list_windows},
       {{"close_window", {{"label", string}}, Route::sync}, &Bridge::close_window},
+      {{"set_theme", {{"theme", string}}, Route::sync}, &Bridge::set_theme},
       {{"command", {{"name", string}, {"args", ArgType::object, false}}, Route::command}, nullptr},
   };
   return kTable;
@@ -226,6 +235,11 @@ json Bridge::create_window(const json& args) const {
   WindowOptions options{string_arg(args, "label"), string_arg(args, "url"), "", size_arg(args, "width", 800),
                         size_arg(args, "height", 600)};
   if (const json& title = arg(args, "title"); title.is_string()) options.title = title.get<std::string>();
+  if (const json& background = arg(args, "background"); background.is_string()) {
+    options.background = background.get<std::string>();
+    if (!is_hex_colour(options.background))
+      throw std::invalid_argument("argument \"background\" must be a colour #rrggbb or #rgb");
+  }
   if (options.label.empty()) throw std::invalid_argument("a window needs a label");
   // Second windows show web content only (the game preview); they never get the bridge.
   const std::string scheme = url_scheme(options.url);
@@ -238,6 +252,13 @@ json Bridge::list_windows(const json&) const { return desktop_.list_windows(); }
 
 json Bridge::close_window(const json& args) const {
   desktop_.close_window(string_arg(args, "label"));
+  return nullptr;
+}
+
+json Bridge::set_theme(const json& args) const {
+  const std::string theme = string_arg(args, "theme");
+  if (theme != "dark" && theme != "light") throw std::invalid_argument("argument \"theme\" must be dark or light");
+  desktop_.set_dark_theme(theme == "dark");
   return nullptr;
 }
 

@@ -18,6 +18,8 @@ struct WindowOptions {
   std::string title;
   int width;
   int height;
+  // "#rrggbb" or "#rgb", painted before the page's first frame; empty for the web view's own.
+  std::string background;
 };
 
 // The native services behind the bridge, provided by the windowed host. Methods throw
@@ -32,6 +34,8 @@ class Desktop {
   virtual void create_window(const WindowOptions& options) = 0;
   virtual std::vector<std::string> list_windows() = 0;
   virtual void close_window(const std::string& label) = 0;
+  // The editor's theme, so the native parts (menu bar, select pop-ups, dialogs) match it.
+  virtual void set_dark_theme(bool dark) = 0;
 };
 
 // How an operation is answered: here at once, by the folder chooser later, by the command
@@ -91,6 +95,7 @@ class Bridge {
   json create_window(const json& args) const;
   json list_windows(const json& args) const;
   json close_window(const json& args) const;
+  json set_theme(const json& args) const;
 
   PathScope scope_;
   std::string secret_;

@@ -44,7 +44,7 @@ function desktop() {
 describe('the desktop preview', () => {
   it('serves a fresh copy of each build and replaces the preview window', async () => {
     const { temp, folder, bridge, calls } = desktop();
-    const options = { title: 'Harbour Tale', width: 1280, height: 720 };
+    const options = { title: 'Harbour Tale', width: 1280, height: 720, background: '#0d0f2b' };
     expect(await playOnDesktop(bridge, await gameArchive({
       'index.html': '<h1>one</h1>',
       'assets/scenes/old_scene.js': 'old',

@@ -66,6 +66,7 @@ export async function playOnDesktop(bridge: HostBridge, archive: Blob, options: 
     title: options.title,
     width: options.width,
     height: options.height,
+    ...(options.background ? { background: options.background } : {}),
   });
   return port;
 }

@@ -1,10 +1,12 @@
 import { shallowRef } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
+import { settingDefault } from '../../project/settings/settingsSchema';
 import { baseNameOf, fileName } from '../../project/paths';
 import { useEditorStore } from '../../shell/editorStore';
 import { useWorkspaceStore } from '../../shell/workspace/workspaceStore';
 import { showErrorDialog, showWarningDialog } from '../../shell/dialogs/dialogService';
 import { t } from '../../shell/i18n';
+import { cssHexColour } from '../game/placeholders';
 import { markPreviewStep as mark } from './previewMarks';
 import { defaultGameTitle, defaultStageSize } from './previewOptions';
 import { useGamePreview } from './useGamePreview';
@@ -73,6 +75,7 @@ async function runPlayCommand(command: PlayCommand, saveAll: () => Promise<void>
       title,
       width: project.readProjectSettings('display.width', defaultStageSize.width),
       height: project.readProjectSettings('display.height', defaultStageSize.height),
+      background: cssHexColour(project.readProjectSettings('display.backgroundColor', settingDefault('display.backgroundColor', 'build'))) ?? undefined,
     });
     mark('shown');
   } catch (error) {

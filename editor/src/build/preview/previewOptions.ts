@@ -6,6 +6,8 @@ export interface PreviewOptions {
   title: string;
   width: number;
   height: number;
+  /** The stage colour ("#rrggbb"), shown by a preview window while the game loads. */
+  background?: string;
 }
 
 export const defaultGameTitle = 'Game';

@@ -24,9 +24,20 @@ const everyMethod: Record<keyof HostBridge, (bridge: HostBridge) => Promise<unkn
   pickFolder: (b) => b.pickFolder(),
   reveal: (b) => b.reveal(['/p']),
   openUrl: (b) => b.openUrl('https://example.org/'),
-  createWindow: (b) => b.createWindow({ label: 'game-preview', url: 'http://127.0.0.1:1/', title: 'Game', width: 640, height: 360 }),
+  createWindow: async (b) => {
+    await b.createWindow({ label: 'game-preview', url: 'http://127.0.0.1:1/', title: 'Game', width: 640, height: 360 });
+    await b.createWindow({
+      label: 'game-preview',
+      url: 'http://127.0.0.1:1/',
+      title: 'Game',
+      width: 640,
+      height: 360,
+      background: '#0d0f2b',
+    });
+  },
   listWindows: (b) => b.listWindows(),
   closeWindow: (b) => b.closeWindow('game-preview'),
+  setTheme: (b) => b.setTheme('light'),
   command: async (b) => {
     await b.command('start_game_preview', { gameDir: '/tmp/ostrel-preview' });
     await b.command('stop_game_preview');

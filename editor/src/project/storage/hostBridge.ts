@@ -40,6 +40,8 @@ export interface WindowOptions {
   title: string;
   width: number;
   height: number;
+  /** "#rrggbb" the window shows until the page paints. */
+  background?: string;
 }
 
 /** Every operation the editor uses; paths are absolute paths of the host's file system. */
@@ -64,6 +66,8 @@ export interface HostBridge {
   createWindow(options: WindowOptions): Promise<void>;
   listWindows(): Promise<string[]>;
   closeWindow(label: string): Promise<void>;
+  /** The native parts (menu bar, select pop-ups, dialogs) follow the editor's theme. */
+  setTheme(theme: 'dark' | 'light'): Promise<void>;
   /** The host's own commands (`start_game_preview`, `stop_game_preview`). */
   command<T = unknown>(name: BridgeCommand, args?: Record<string, unknown>): Promise<T>;
 }
@@ -116,6 +120,7 @@ export function createHostBridge(invoke: Invoke): HostBridge {
     createWindow: (options) => call('create_window', { ...options }),
     listWindows: () => call('list_windows'),
     closeWindow: (label) => call('close_window', { label }),
+    setTheme: (theme) => call('set_theme', { theme }),
     command: (name, args) => call('command', { name, args: args ?? {} }),
   };
 }

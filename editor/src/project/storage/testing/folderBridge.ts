@@ -117,6 +117,8 @@ export function createFolderInvoke(scope: string): { invoke: Invoke; handlers: H
     create_window: unsupported,
     list_windows: unsupported,
     close_window: unsupported,
+    // No native parts to colour here.
+    set_theme: async () => null,
     command: unsupported,
   };
   const invoke: Invoke = async (operation, args) => {
