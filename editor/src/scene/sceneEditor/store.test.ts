@@ -179,10 +179,13 @@ describe('scene editing state on a real folder', () => {
     const storage = new MemoryStorage();
     const store = await openEditor(storage);
     await store.open(menuPath, answering().dialogs);
+    const persisted = () => new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
     store.add(ROOT_ID, 'text');
     const added = store.selectedId;
+    await persisted();
+    // An edit in place, as a drag makes it, changes no field the store holds at its top.
     store.edit(added, (node) => (node.x = 123));
-    await new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
+    await persisted();
     const stored = JSON.parse(storage.getItem('sceneEdit')!);
     expect(Object.keys(stored).sort()).toEqual(
       [
