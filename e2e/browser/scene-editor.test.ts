@@ -41,7 +41,7 @@ describe('the scene editor in the browser edition', () => {
   const menuItem = (name: string) => page.getByRole('menuitem', { name, exact: true });
 
   it('opens a template scene from the file manager and selects nodes with the pointer and the keys', async () => {
-    expect(await tree.getByRole('treeitem').count()).toBeGreaterThan(5);
+    await expect.poll(() => tree.getByRole('treeitem').count()).toBeGreaterThan(5);
     await row('Title').click();
     await expect.poll(() => row('Title').getAttribute('aria-selected')).toBe('true');
     await expect.poll(() => sceneWindow.getByRole('complementary', { name: 'Inspector' }).innerText()).toContain('Title');
@@ -104,6 +104,29 @@ describe('the scene editor in the browser edition', () => {
     // The node is now an instance: its children live in the new file.
     await expect.poll(() => row('Menu Buttons').getAttribute('aria-selected')).toBe('true');
     expect(await row('Start').count()).toBe(0);
+    expect(errors).toEqual([]);
+  });
+
+  it('turns an image dropped from the file manager on a row into a node there, and reorders rows by dragging', async () => {
+    await page.locator('.bottom-panel').getByRole('treeitem', { name: 'images' }).click();
+    // Edits within 500 ms of each other are one undo step: the conversion before stays its own.
+    await pause();
+    await entry('icon.svg').dragTo(row('Tagline'), { targetPosition: { x: 60, y: 2 } });
+    await expect.poll(() => row('image 1').getAttribute('aria-selected')).toBe('true');
+    const order = () => tree.getByRole('treeitem').evaluateAll((rows) => rows.map((each) => each.getAttribute('aria-label')));
+    expect((await order()).slice(0, 4)).toEqual(['Root', 'Title', 'image 1', 'Tagline']);
+    await pause();
+
+    // The bottom 28 % of a row drops after it.
+    const version = await row('Version').boundingBox();
+    await row('image 1').dragTo(row('Version'), { targetPosition: { x: 60, y: version!.height - 2 } });
+    await expect
+      .poll(async () => (await order()).slice(0, 7))
+      .toEqual(['Root', 'Title', 'Tagline', 'Menu Buttons', 'Version', 'image 1', 'Made With']);
+    await page.keyboard.press('Control+Z');
+    await expect.poll(async () => (await order()).slice(0, 4)).toEqual(['Root', 'Title', 'image 1', 'Tagline']);
+    await page.keyboard.press('Control+Z');
+    await expect.poll(() => row('image 1').count()).toBe(0);
     expect(errors).toEqual([]);
   });
 
