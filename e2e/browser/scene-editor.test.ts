@@ -54,6 +54,32 @@ describe('the scene editor in the browser edition', () => {
     await expect.poll(() => row('Root').getAttribute('aria-selected')).toBe('true');
   });
 
+  it('stores each view option and panel change at once, and collapses panels to edge buttons', async () => {
+    const setting = (key: string) => page.evaluate((name) => localStorage.getItem(`app_settings_scene_editor.${name}`), key);
+    await sceneWindow.getByRole('button', { name: 'View options' }).click();
+    await menuItem('Grid').click();
+    expect(await setting('show_grid')).toBe('false');
+    await sceneWindow.getByRole('button', { name: 'View options' }).click();
+    await menuItem('Reference Image').hover();
+    await menuItem('Show Reference Bar').click();
+    expect(await setting('show_ref_bar')).toBe('true');
+    await sceneWindow.getByRole('button', { name: 'Drop reference image here' }).waitFor();
+
+    // The tree's handle takes the keys too; the width stays within its limits.
+    const handle = sceneWindow.getByRole('separator', { name: 'Resize scene tree' });
+    await handle.focus();
+    for (let i = 0; i < 30; i++) await page.keyboard.press('ArrowRight');
+    expect(await setting('tree_panel_width')).toBe('480');
+    await sceneWindow.getByRole('button', { name: 'Hide scene tree' }).click();
+    expect(await setting('tree_collapsed')).toBe('true');
+    await sceneWindow.getByRole('button', { name: 'Show scene tree' }).click();
+    await tree.waitFor();
+    expect(await setting('tree_collapsed')).toBe('false');
+    await handle.focus();
+    for (let i = 0; i < 15; i++) await page.keyboard.press('ArrowLeft');
+    expect(await setting('tree_panel_width')).toBe('240');
+  });
+
   it('adds, duplicates and deletes through the context menu and the keys, with undo and redo', async () => {
     await row('Root').click({ button: 'right' });
     await menuItem('Add Object').hover();
