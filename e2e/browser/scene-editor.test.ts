@@ -166,6 +166,14 @@ describe('the scene editor in the browser edition', () => {
     await unsaved.waitFor();
     expect(await row('Start').count()).toBe(0);
 
+    // Pointing the window at another scene while dirty asks; keeping the changes keeps the scene.
+    await page.locator('.bottom-panel').getByRole('treeitem', { name: 'scenes', exact: true }).click();
+    await entry('Game.oxsc').dblclick();
+    await expect.poll(() => dialog().innerText()).toContain('This scene has unsaved changes. Discard them and switch scenes?');
+    await dialog().getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => page.getByText('Scene - Main Menu').count()).toBe(1);
+    await row('image').waitFor();
+
     await row('image').click();
     await page.keyboard.press('Control+S');
     await unsaved.waitFor({ state: 'detached' });
