@@ -94,6 +94,19 @@ describe('scene editing state on a real folder', () => {
     expect([store.isDirty, store.sceneRoot.children[0]?.type]).toEqual([false, 'scene']);
   });
 
+  it('asks before closing with unsaved edits; discarding them makes the next open read the file', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    expect(await store.confirmClose(answering(false).dialogs)).toBe(true);
+    store.remove('title');
+    const kept = answering(false);
+    expect(await store.confirmClose(kept.dialogs)).toBe(false);
+    expect([kept.asked, store.isDirty]).toEqual([['sceneEditor.closeTitle'], true]);
+    expect(await store.confirmClose(answering(true).dialogs)).toBe(true);
+    await store.open(menuPath, answering().dialogs);
+    expect([store.isDirty, store.sceneRoot.children.map((node) => node.id)]).toEqual([false, ['title']]);
+  });
+
   it('saves and clears the flag; a failed write keeps the flag and the edits', async () => {
     const store = await openEditor();
     await store.open(menuPath, answering().dialogs);
@@ -179,10 +192,13 @@ describe('scene editing state on a real folder', () => {
     const storage = new MemoryStorage();
     const store = await openEditor(storage);
     await store.open(menuPath, answering().dialogs);
+    const persisted = () => new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
     store.add(ROOT_ID, 'text');
     const added = store.selectedId;
+    await persisted();
+    // An edit in place, as a drag makes it, changes no field the store holds at its top.
     store.edit(added, (node) => (node.x = 123));
-    await new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
+    await persisted();
     const stored = JSON.parse(storage.getItem('sceneEdit')!);
     expect(Object.keys(stored).sort()).toEqual(
       [

@@ -364,6 +364,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     sceneRoot,
     fileMeta,
     documentSource,
+    revision,
     saving,
     loading,
     collapsed,
