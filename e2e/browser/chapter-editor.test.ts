@@ -73,6 +73,7 @@ describe('the chapter editor in the browser edition', () => {
     await page.keyboard.press('Shift+F10');
     await expect.poll(() => menu().getByRole('menuitem', { name: 'Delete' }).isDisabled()).toBe(true);
     await expect.poll(() => menu().getByRole('menuitem', { name: 'Set as Start Node' }).count()).toBe(0);
+    await page.screenshot({ path: '/work/shots/chapter-editor.png' });
     await page.keyboard.press('Escape');
     await page.keyboard.press('Delete');
 
@@ -83,7 +84,6 @@ describe('the chapter editor in the browser edition', () => {
     expect(saved.nodes.map((node) => node.id)).toContain('node');
     // "Saved" returns to nothing after two seconds.
     await expect.poll(() => status().count(), { timeout: 5000 }).toBe(0);
-    await page.screenshot({ path: '/work/shots/chapter-editor.png' });
   });
 
   it('keeps an unsaved edit over a reload, and undoes it with Ctrl+Z', async () => {
