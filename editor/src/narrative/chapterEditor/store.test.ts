@@ -5,11 +5,10 @@ import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { createApp, nextTick, toRaw } from 'vue';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useProjectStore } from '../../project/projectStore';
 import { createPersistPlugin, persistInterval } from '../../project/settings/persistedState';
-import { DesktopBackend } from '../../project/storage/desktopBackend';
-import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
+import { MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { snapshotDelayMs, useChapterEditorStore, useStoryStore } from './store';
+import { openFolderProject } from './testing/project';
 import { chapterOf, node } from './testing/chapters';
 
 let scope: string;
@@ -38,15 +37,13 @@ afterEach(() => {
 });
 
 /** A fresh editor session (a pinia over the given local storage) with the project open. */
-async function session(storage = new MemoryStorage()) {
+async function session(storage = new MemoryStorage(), projectFolder = 'Game') {
   const pinia = createPinia();
   pinia.use(createPersistPlugin(storage));
   // Plugins reach the stores once the pinia belongs to an app.
   createApp({}).use(pinia);
   setActivePinia(pinia);
-  const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
-  await backend.openProject(folder);
-  await useProjectStore().openProject(backend);
+  await openFolderProject(scope, projectFolder);
   return { story: useStoryStore(), editor: useChapterEditorStore(), storage };
 }
 
@@ -62,7 +59,15 @@ describe('the story state across a restart', () => {
     await new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
     const stored = JSON.parse(first.storage.getItem('story')!) as Record<string, unknown>;
     expect(Object.keys(stored).sort()).toEqual(
-      ['chapterIsDirty', 'currentPlayingNodeTrigger', 'editingChapter', 'editingChapterPath', 'editingNode', 'playHistory'].sort(),
+      [
+        'chapterIsDirty',
+        'currentPlayingNodeTrigger',
+        'editingChapter',
+        'editingChapterPath',
+        'editingChapterProject',
+        'editingNode',
+        'playHistory',
+      ].sort(),
     );
 
     const { story, editor } = await session(first.storage);
@@ -75,6 +80,20 @@ describe('the story state across a restart', () => {
     // The node editor edits the chapter itself.
     story.editingNode!.content = 'changed';
     expect(story.editingChapter!.nodes[1]!.content).toBe('changed');
+  });
+
+  it('reads the file afresh in another project made from the same template (same path, same id)', async () => {
+    const first = await session();
+    await first.editor.open(one);
+    first.editor.addNodeAt({ x: 0, y: 0 });
+    await new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
+    const other = join(scope, 'Other');
+    mkdirSync(join(other, 'assets', 'chapters'), { recursive: true });
+    writeFileSync(join(other, 'project.json'), JSON.stringify({ name: 'Other', id: 'beef' }));
+    writeFileSync(join(other, ...one), readFileSync(join(chapters(), 'copy.oxcp')));
+    const { story, editor } = await session(first.storage, 'Other');
+    expect(await editor.open(one)).toBe('loaded');
+    expect([nodeIds(story), story.chapterIsDirty]).toEqual([['start', 'a'], false]);
   });
 
   it('treats a file with the same id as another document, each saved to its own file', async () => {

@@ -5,14 +5,12 @@ import { join } from 'node:path';
 import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, expect, it } from 'vitest';
-import { useProjectStore } from '../../../project/projectStore';
-import { DesktopBackend } from '../../../project/storage/desktopBackend';
-import { createFolderBridge, MemoryStorage } from '../../../project/storage/testing/folderBridge';
 import { currentDialog, settleDialog } from '../../../shell/dialogs/dialogService';
 import { createShellI18n } from '../../../shell/i18n';
 import { tooltip } from '../../../shell/ui/tooltip';
 import { useWorkspaceStore } from '../../../shell/workspace/workspaceStore';
 import { useChapterEditorStore, useStoryStore } from '../store';
+import { openFolderProject } from '../testing/project';
 import { chapterOf, node } from '../testing/chapters';
 import ChapterEditorWindow from './ChapterEditorWindow.vue';
 
@@ -46,9 +44,7 @@ async function settled() {
 async function openWindow() {
   const pinia = createPinia();
   setActivePinia(pinia);
-  const backend = new DesktopBackend(createFolderBridge(scope), new MemoryStorage());
-  await backend.openProject(join(scope, 'Game'));
-  await useProjectStore().openProject(backend);
+  await openFolderProject(scope);
   const workspace = useWorkspaceStore();
   const id = workspace.openFile([...one])!;
   const shownPath = () => workspace.openFilesAndWindows.find((window) => window.id === id)!.path;
