@@ -58,9 +58,11 @@ describe('the chapter editor in the browser edition', () => {
     if (context.task.result?.state === 'fail') await page.screenshot({ path: `${screenshotDir}/chapter-editor-failed.png` });
   });
 
-  it('adds, duplicates, moves the start flag and saves from the keyboard; the start node cannot be deleted', async () => {
+  it('adds, duplicates, moves the start flag and saves through menus and keys; the start node cannot be deleted', async () => {
     await expect.poll(() => status().count()).toBe(0);
-    await bar().getByRole('button', { name: 'Add Node' }).click();
+    // Nothing selected: the menu key opens the canvas menu (the window has the focus once loaded).
+    await page.keyboard.press('Shift+F10');
+    await menu().getByRole('menuitem', { name: 'Add Node' }).click();
     await expect.poll(() => status().textContent()).toBe('Unsaved changes');
     await page.keyboard.press('Control+d');
     await expect.poll(storedIds).toEqual(['start', 'cove', 'tower', 'dawn', 'node', 'node_1']);
@@ -71,6 +73,7 @@ describe('the chapter editor in the browser edition', () => {
     await page.keyboard.press('Shift+F10');
     await expect.poll(() => menu().getByRole('menuitem', { name: 'Delete' }).isDisabled()).toBe(true);
     await expect.poll(() => menu().getByRole('menuitem', { name: 'Set as Start Node' }).count()).toBe(0);
+    await page.screenshot({ path: '/work/shots/chapter-editor.png' });
     await page.keyboard.press('Escape');
     await page.keyboard.press('Delete');
 
@@ -81,7 +84,6 @@ describe('the chapter editor in the browser edition', () => {
     expect(saved.nodes.map((node) => node.id)).toContain('node');
     // "Saved" returns to nothing after two seconds.
     await expect.poll(() => status().count(), { timeout: 5000 }).toBe(0);
-    await page.screenshot({ path: '/work/shots/chapter-editor.png' });
   });
 
   it('keeps an unsaved edit over a reload, and undoes it with Ctrl+Z', async () => {

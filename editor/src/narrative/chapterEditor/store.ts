@@ -53,6 +53,8 @@ export const useStoryStore = defineStore('story', () => {
   const editingChapter = ref<ChapterDocument | null>(null);
   /** The file `editingChapter` was read from: two files with one `id` are still two documents. */
   const editingChapterPath = ref<string[]>([]);
+  /** The project of that file: projects made from one template hold chapters with the same path and id. */
+  const editingChapterProject = ref('');
   const editingNode = ref<ChapterNode | null>(null);
   const chapterIsDirty = ref(false);
   const isPlaying = ref(false);
@@ -110,6 +112,7 @@ export const useStoryStore = defineStore('story', () => {
   function closeChapter(): void {
     editingChapter.value = null;
     editingChapterPath.value = [];
+    editingChapterProject.value = '';
     editingNode.value = null;
     stopStory();
     chapterIsDirty.value = false;
@@ -128,6 +131,7 @@ export const useStoryStore = defineStore('story', () => {
   return {
     editingChapter,
     editingChapterPath,
+    editingChapterProject,
     editingNode,
     chapterIsDirty,
     isPlaying,
@@ -272,13 +276,20 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
       return 'notFound';
     }
     const current = story.editingChapter;
-    if (current && current.id === chapter.id && joinPath(story.editingChapterPath) === joinPath(path)) {
+    const projectKey = `${project.projectID}/${project.projectName}`;
+    if (
+      current &&
+      current.id === chapter.id &&
+      joinPath(story.editingChapterPath) === joinPath(path) &&
+      story.editingChapterProject === projectKey
+    ) {
       story.rebindEditingNode();
       startHistory();
       return 'kept';
     }
     story.editingChapter = chapter;
     story.editingChapterPath = [...path];
+    story.editingChapterProject = projectKey;
     story.isPlaying = false;
     story.editingNode = null;
     story.chapterIsDirty = false;
