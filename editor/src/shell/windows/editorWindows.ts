@@ -10,3 +10,5 @@ registerWindowComponent('video', () => import('../../viewers/image/view/ImageVie
 registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer.vue'));
 registerWindowComponent('audio', () => import('../../viewers/audio/view/AudioViewer.vue'));
 registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer.vue'));
+registerWindowComponent('styleEditor', () => import('../../narrative/styles/view/StylesManagerWindow.vue'));
+registerWindowComponent('fontManager', () => import('../../narrative/fonts/view/FontsManagerWindow.vue'));
