@@ -22,12 +22,14 @@ export interface FakeFontService {
  * marks none; "Broken" answers 503; "Empty" answers an empty sheet.
  */
 function sheetFor(family: string, base: string): { status: number; css: string } {
-  const file = (weight: string, style: string, subset: string) => `${base}/files/${encodeURIComponent(family)}/${subset}-${weight}-${style}.woff2`;
+  const file = (weight: string, style: string, subset: string) =>
+    `${base}/files/${encodeURIComponent(family)}/${subset}-${weight}-${style}.woff2`;
   const block = (weight: string, style: string, subset: string) =>
     `@font-face {\n  font-family: '${family}';\n  font-style: ${style};\n  font-weight: ${weight};\n  font-display: swap;\n  src: url(${file(weight, style, subset)}) format('woff2');\n}`;
   if (family === 'Broken') return { status: 503, css: 'unavailable' };
   if (family === 'Empty') return { status: 200, css: '' };
-  if (family === 'Unmarked Sans') return { status: 200, css: [block('400', 'normal', 'all'), block('400', 'normal', 'again'), block('700', 'normal', 'all')].join('\n') };
+  if (family === 'Unmarked Sans')
+    return { status: 200, css: [block('400', 'normal', 'all'), block('400', 'normal', 'again'), block('700', 'normal', 'all')].join('\n') };
   const faces: [string, string][] = [
     ['400', 'normal'],
     ['700', 'normal'],
@@ -35,7 +37,12 @@ function sheetFor(family: string, base: string): { status: number; css: string }
   ];
   return {
     status: 200,
-    css: faces.flatMap(([weight, style]) => [`/* cyrillic */\n${block(weight, style, 'cyrillic')}`, `/* latin */\n${block(weight, style, 'latin')}`]).join('\n'),
+    css: faces
+      .flatMap(([weight, style]) => [
+        `/* cyrillic */\n${block(weight, style, 'cyrillic')}`,
+        `/* latin */\n${block(weight, style, 'latin')}`,
+      ])
+      .join('\n'),
   };
 }
 

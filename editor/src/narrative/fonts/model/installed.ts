@@ -30,10 +30,8 @@ export const familyOf = (entry: AssetEntry) => (typeof entry.props.fontFamily ==
 export function fontGroups(entries: readonly AssetEntry[]): FontGroup[] {
   const groups = new Map<string, AssetEntry[]>();
   for (const entry of entries) {
-    const folder = entry.containingPath[entry.containingPath.length - 1];
     // Files directly in "assets" count as having no folder of their own.
-    const name = folder && entry.containingPath.length > 1 ? folder : entry.name;
-    const key = folder && entry.containingPath.length > 1 ? entry.containingPath.join('/') : entry.path;
+    const key = entry.containingPath.length > 1 ? entry.containingPath.join('/') : entry.path;
     const group = groups.get(key);
     if (group) group.push(entry);
     else groups.set(key, [entry]);
