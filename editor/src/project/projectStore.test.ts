@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { useProjectStore } from './projectStore';
+import { ProjectDocumentError, useProjectStore } from './projectStore';
 import { RegistryReadError } from './registry/registryFiles';
 import { ProjectSettingsError } from './settings/projectSettings';
 import { DesktopBackend } from './storage/desktopBackend';
@@ -95,6 +95,27 @@ describe('project store settings', () => {
     const failure = await open().catch((error: unknown) => error);
     expect((failure as RegistryReadError).text.key).toBe('hub.errors.registryUnreadable');
     expect(tree(folder)).toEqual(before);
+  });
+
+  // Shown as empty, a damaged list would be written over by the next edit.
+  it.each([
+    ['styles.json', '[{ "key": "base", "css": ['],
+    ['styles.json', '{"key": "base"}'],
+    ['variables.json', '{ "gold": 5,'],
+    ['variables.json', '[1]'],
+  ])('refuses to open when %s holds %s, names the file and writes nothing', async (file, text) => {
+    writeFileSync(join(folder, 'project.json'), '{"name":"Kept"}');
+    writeFileSync(join(folder, file), text);
+    const before = tree(folder);
+    const failure = await open().catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ProjectDocumentError);
+    expect((failure as ProjectDocumentError).text).toEqual({
+      key: 'hub.errors.documentUnreadable',
+      values: { file, detail: expect.any(String) },
+    });
+    expect((failure as Error).message).toContain(file);
+    expect(tree(folder)).toEqual(before);
+    expect(useProjectStore().isProjectLoaded).toBe(false);
   });
 
   it.each([

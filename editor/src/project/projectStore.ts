@@ -22,7 +22,7 @@ import {
   type StyleRecord,
 } from '../narrative/styles/styleList';
 import type { Transaction } from './documents/history';
-import { jsonFormat, loadDocument } from './documents/loadDocument';
+import { jsonFormat, loadDocument, type DocumentFormat, type LoadedDocument } from './documents/loadDocument';
 import { persistDocument } from './documents/persistDocument';
 import { WriteQueue } from './writeQueue';
 import { newDocumentText } from './skeletons';
@@ -38,6 +38,30 @@ const variablesFormat = jsonFormat<Record<string, unknown>>(
   },
   () => ({}),
 );
+
+/** A project document the open cannot go on without reading, when it exists. */
+export class ProjectDocumentError extends KeyedError {
+  override name = 'ProjectDocumentError';
+}
+
+/**
+ * Reads a document the project opens with. A file that exists but cannot be read or parsed stops
+ * the open: shown as empty, the next edit would write over the author's recoverable file.
+ */
+async function loadOpeningDocument<Doc>(
+  source: StorageBackend,
+  path: ProjectPath,
+  format: DocumentFormat<Doc>,
+): Promise<LoadedDocument<Doc>> {
+  const loaded = await loadDocument(source, path, format);
+  if (loaded.source !== 'unreadable') return loaded;
+  const file = path.join('/');
+  const detail = loaded.error?.message ?? '';
+  throw new ProjectDocumentError(
+    { key: 'hub.errors.documentUnreadable', values: { file, detail } },
+    `"${file}" could not be read (${detail}).`,
+  );
+}
 
 function pageFontLoader(): FontLoader | null {
   return typeof document !== 'undefined' && typeof FontFace !== 'undefined' ? documentFontLoader() : null;
@@ -99,8 +123,8 @@ export const useProjectStore = defineStore('project', () => {
   // ── opening and closing ──
 
   /**
-   * Opens the project the back-end has open. Settings and registry are read first; when either
-   * cannot be read the open stops, the files stay untouched and the store is left as it was.
+   * Opens the project the back-end has open. Settings, registry, styles and variables are read
+   * first; when any of them exists but cannot be read the open stops, the files stay untouched and the store is left as it was.
    * Styles and variables always come from the project's files, also when restoring, so edits
    * made outside the editor are not reverted by the remembered snapshot.
    */
@@ -113,6 +137,9 @@ export const useProjectStore = defineStore('project', () => {
       }),
     );
     await nextSettings.load();
+    // Before the registry, whose load may write: a damaged document stops the open with nothing written.
+    const styles = await loadOpeningDocument(source, stylesPath, styleFormat);
+    const variables = await loadOpeningDocument(source, ['variables.json'], variablesFormat);
     await nextFiles.load();
     files.value = nextFiles;
     backend.value = markRaw(source);
@@ -121,10 +148,8 @@ export const useProjectStore = defineStore('project', () => {
 
     state.projectID.value = readProjectSettings('id', '');
     state.projectName.value = readProjectSettings('name', source.folderName());
-    const styles = await loadDocument(source, stylesPath, styleFormat);
-    if (styles.error) console.warn('"styles.json" could not be read and will not be written:', styles.error);
     styleHistory.dispatch({ origin: 'load', doc: styles.doc, source: styles.source });
-    state.variables.value = (await loadDocument(source, ['variables.json'], variablesFormat)).doc;
+    state.variables.value = variables.doc;
     const upgrades = settingsUpgrades(nextSettings.snapshot());
     if (Object.keys(upgrades).length > 0) await writeProjectSettings(upgrades);
     refreshEnabledModules();

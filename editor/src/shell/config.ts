@@ -17,6 +17,11 @@ export const shellConfig = {
    * browser keeps the receiver's storage apart from the pop-up's.
    */
   previewSiteUrl: (env.VITE_OSTREL_PREVIEW_URL as string | undefined) ?? '',
+  /**
+   * The web-font service's CSS endpoint, which the fonts manager asks for previews and downloads
+   * (the query forms are the service's). Set it to a mirror or a local service where needed.
+   */
+  fontServiceUrl: (env.VITE_OSTREL_FONT_SERVICE_URL as string | undefined) || 'https://fonts.googleapis.com/css2',
   updateDocumentUrl: (env.VITE_OSTREL_UPDATE_URL as string | undefined) ?? '',
   communityUrl: (env.VITE_OSTREL_COMMUNITY_URL as string | undefined) ?? '',
   usageDatabase: {

@@ -3,6 +3,8 @@ import { splitName } from '../../project/paths';
 import type { TextStyle } from '../../scene/compiler/sceneBuilder';
 import { cssIdent, cssString } from '../../scene/compiler/emit';
 import type { BuildEntry } from './buildEntries';
+import { styleRules } from '../../narrative/styles/model/styleCss';
+import type { StyleRecord } from '../../narrative/styles/styleList';
 
 const fontFormats: Record<string, string> = { ttf: 'truetype', otf: 'opentype', woff: 'woff', woff2: 'woff2' };
 
@@ -50,30 +52,11 @@ export function fontFaceRules(entries: readonly BuildEntry[]): string {
   ].join('\n')).join('\n\n');
 }
 
-const declarations = (css: unknown): string[] => (Array.isArray(css)
-  ? css.filter((d): d is string => typeof d === 'string').map((d) => d.trim().replace(/;+$/, '').trim()).filter(Boolean)
-  : []);
-
-const rule = (selector: string, decls: string[]) => `${selector} { ${decls.join('; ')}; }`;
-
 /** The rules of one text style: "base" styles the whole #app, any other key the class "style-<key>". */
 function textStyleText(style: TextStyle): string {
   const isBase = style.key === 'base';
   const selector = isBase ? '#app' : `.${cssIdent(`style-${style.key}`)}`;
-  const decls = [
-    ...(isBase ? [] : ['display: inline-block']),
-    ...(style.font ? [`font-family: '${style.font.replace(/['\\]/g, '\\$&')}', serif`] : []),
-    ...declarations(style.css),
-  ];
-  const rules: string[] = decls.length ? [rule(selector, decls)] : [];
-  for (const group of Array.isArray(style.groups) ? style.groups : []) {
-    const groupDecls = declarations(group?.css);
-    if (typeof group?.selector === 'string' && group.selector && groupDecls.length) rules.push(rule(selector + group.selector, groupDecls));
-  }
-  for (const animation of Array.isArray(style.animations) ? style.animations : []) {
-    if (animation?.key && animation.animation) rules.push(`@keyframes ${animation.key} { ${animation.animation} }`);
-  }
-  return rules.join('\n');
+  return styleRules(style as Partial<StyleRecord>, selector, isBase ? [] : ['display: inline-block']).join('\n');
 }
 
 /** Every style's rules, separated by a blank line. */

@@ -91,17 +91,10 @@ describe('text styles in the project store', () => {
     expect(store.styles).toEqual([style('warn', 'color: red')]);
   });
 
-  it('shows a styles.json it cannot parse as empty and never writes over it', async () => {
+  it('refuses to open a project whose styles.json it cannot parse, and leaves the file as it was', async () => {
     writeFileSync(join(folder, 'styles.json'), '[{ "key": "base", ');
-    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
-    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const store = await openStore();
-    expect(store.styles).toEqual([]);
-    expect(await store.addStyle(style('x'))).toBe(false);
-    expect(error).toHaveBeenCalledWith('"styles.json" could not be written:', expect.objectContaining({ name: 'UnreadableDocumentError' }));
+    await expect(openStore()).rejects.toThrow(/"styles.json" could not be read/);
     expect(onDisk()).toBe('[{ "key": "base", ');
-    warn.mockRestore();
-    error.mockRestore();
   });
 
   it('reports a write that fails', async () => {

@@ -14,3 +14,5 @@ registerWindowComponent('scene', () => import('../../scene/sceneEditor/view/Scen
 registerWindowComponent('variablesManager', () => import('../../narrative/variables/view/VariablesManager.vue'));
 registerWindowComponent('character', () => import('../../narrative/characters/view/CharacterEditor.vue'));
 registerWindowComponent('chapter', () => import('../../narrative/chapterEditor/view/ChapterEditorWindow.vue'));
+registerWindowComponent('styleEditor', () => import('../../narrative/styles/view/StylesManagerWindow.vue'));
+registerWindowComponent('fontManager', () => import('../../narrative/fonts/view/FontsManagerWindow.vue'));
