@@ -150,7 +150,23 @@ export class MapScene {
     if (source === target) {
       const loop = selfLoop(source);
       const r = loop.radius;
-      g.set([loop.start.x, loop.start.y, 0, 0, 0, 0, loop.end.x, loop.end.y, loop.arrow.x, loop.arrow.y, loop.arrow.angle], o);
+      // A loop keeps its arc's centre where a curve keeps its first control point.
+      g.set(
+        [
+          loop.start.x,
+          loop.start.y,
+          loop.centre.x,
+          loop.centre.y,
+          0,
+          0,
+          loop.end.x,
+          loop.end.y,
+          loop.arrow.x,
+          loop.arrow.y,
+          loop.arrow.angle,
+        ],
+        o,
+      );
       g.set([loop.centre.x - r, loop.centre.y - r - 8, loop.centre.x + r + 8, loop.centre.y + r], o + Slot.MinX);
       return;
     }
@@ -256,7 +272,7 @@ export function groupCornerAt(g: Rect, p: Point): Corner | null {
 }
 
 /** The topmost node whose card holds the point, other than `except` (the connection drag's drop target). */
-export function nodeAt(nodes: readonly MapNode[], p: Point, except?: string): MapNode | undefined {
+export function nodeAt<T extends MapNode>(nodes: readonly T[], p: Point, except?: string): T | undefined {
   for (let i = nodes.length - 1; i >= 0; i--) {
     const node = nodes[i]!;
     if (node.id !== except && onCard(node, p)) return node;
@@ -288,8 +304,13 @@ export type Direction = 'left' | 'right' | 'up' | 'down';
  * The node the arrow key moves the focus to: the nearest card centre that lies in the key's
  * direction (within 45° of it), with sideways distance counting double so a row wins over a diagonal.
  */
-export function nearestInDirection(nodes: readonly MapNode[], from: Point, direction: Direction, except?: string): MapNode | undefined {
-  let best: MapNode | undefined;
+export function nearestInDirection<T extends MapNode>(
+  nodes: readonly T[],
+  from: Point,
+  direction: Direction,
+  except?: string,
+): T | undefined {
+  let best: T | undefined;
   let bestScore = Infinity;
   for (const node of nodes) {
     if (node.id === except) continue;
