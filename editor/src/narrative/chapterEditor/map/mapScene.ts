@@ -15,6 +15,7 @@ import {
   connectionCurve,
   curveBounds,
   handleCentre,
+  nodeAreas,
   rectsOverlap,
   selfLoop,
   type Point,
@@ -58,6 +59,8 @@ export class MapScene {
   private seenY = new Float64Array(0);
   private seenConnections: unknown[] = [];
   private seenIds: string[] = [];
+  /** Everything the nodes draw (cards, markers, self-loops, tags, notes) lies inside these bounds. */
+  bounds: Rect = { x: 0, y: 0, width: 0, height: 0 };
   /** Curves recomputed by the last `sync` (for tests and the benchmark's sanity). */
   lastRecomputed = 0;
 
@@ -91,6 +94,7 @@ export class MapScene {
     for (const i of moved) for (const link of this.linksOf[i]!) links.add(link);
     for (const link of links) this.layoutLink(link);
     this.lastRecomputed = links.size;
+    this.measure();
     return true;
   }
 
@@ -140,6 +144,32 @@ export class MapScene {
     this.geometry = new Float64Array(sources.length * STRIDE);
     for (let link = 0; link < sources.length; link++) this.layoutLink(link);
     this.lastRecomputed = sources.length;
+    this.measure();
+  }
+
+  private measure() {
+    let minX = Infinity;
+    let minY = Infinity;
+    let maxX = -Infinity;
+    let maxY = -Infinity;
+    for (const node of this.nodes) {
+      let bottom = node.y + CARD_HEIGHT;
+      if (node.tags?.length || node.note) {
+        const areas = nodeAreas(node);
+        const last = areas.note ?? areas.tags!;
+        bottom = last.y + last.height;
+      }
+      if (node.x < minX) minX = node.x;
+      if (node.y < minY) minY = node.y;
+      if (node.x + CARD_WIDTH > maxX) maxX = node.x + CARD_WIDTH;
+      if (bottom > maxY) maxY = bottom;
+    }
+    if (minX > maxX) {
+      this.bounds = { x: 0, y: 0, width: 0, height: 0 };
+      return;
+    }
+    // Above: the self-loop's arrow and the markers; right: the loop and the handle.
+    this.bounds = { x: minX - 4, y: minY - 40, width: maxX - minX + 44, height: maxY - minY + 44 };
   }
 
   private layoutLink(link: number) {

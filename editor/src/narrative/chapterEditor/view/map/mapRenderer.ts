@@ -123,22 +123,137 @@ export class TextFitter {
   }
 }
 
-export function drawMap(ctx: CanvasRenderingContext2D, frame: MapFrame, fitter: TextFitter): void {
-  const { view, pixelRatio: ratio, palette } = frame;
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  ctx.fillStyle = palette.bg;
-  ctx.fillRect(0, 0, frame.width, frame.height);
-  ctx.setTransform(ratio * view.zoom, 0, 0, ratio * view.zoom, ratio * view.x, ratio * view.y);
-  const visible = visibleRect(view, frame.width, frame.height);
-  const pixel = 1 / view.zoom;
-
-  if (view.zoom >= GRID_ZOOM) drawGrid(ctx, visible, palette);
+/** The map's content: groups, connections and cards, in canvas units (the caller sets the transform). */
+export function drawContent(ctx: CanvasRenderingContext2D, frame: MapFrame, visible: Rect, fitter: TextFitter): void {
+  const pixel = 1 / frame.view.zoom;
   drawGroups(ctx, frame, visible, pixel);
   drawConnections(ctx, frame, visible, pixel);
-  if (view.zoom >= DETAIL_ZOOM) drawDetailedNodes(ctx, frame, visible, fitter);
-  else drawBlockNodes(ctx, frame, visible, pixel);
-  drawOverlays(ctx, frame, pixel);
+  if (frame.view.zoom >= DETAIL_ZOOM) drawDetailedNodes(ctx, frame, visible, fitter);
+  else drawBlockNodes(ctx, frame, visible);
 }
+
+/** The largest layer kept, in device pixels per side. */
+const MAX_LAYER = 4096;
+
+/**
+ * Paints frames, keeping the content in a layer of its own. Panning over unchanged content only
+ * moves the layer; zooming scales it until the zoom settles and the caller asks for a sharp
+ * repaint (`sharpen`). A change of the content repaints just the visible part, so a drag costs
+ * one visible repaint per frame; the layer grows to a margin around the view when panning
+ * leaves it.
+ */
+export class MapPainter {
+  private layer: HTMLCanvasElement | null = null;
+  private layerContext: CanvasRenderingContext2D | null = null;
+  /** The canvas area the layer holds, its zoom and pixel ratio, and the content version it shows. */
+  private held: { rect: Rect; zoom: number; ratio: number; version: number } | null = null;
+  private version = 0;
+
+  /** The content (document, selection, theme, …) changed: the next frame repaints it. */
+  contentChanged() {
+    this.version++;
+  }
+
+  /** Drops the scaled layer left by a zoom so the next frame repaints it sharp. */
+  sharpen() {
+    if (this.held) this.held = { ...this.held, zoom: NaN };
+  }
+
+  /** Paints one frame; returns true when the layer was shown scaled (ask `sharpen` once the zoom settles). */
+  paint(ctx: CanvasRenderingContext2D, frame: MapFrame, fitter: TextFitter, contentBounds: Rect): boolean {
+    const { view, pixelRatio: ratio, palette } = frame;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = palette.bg;
+    ctx.fillRect(0, 0, frame.width, frame.height);
+    const visible = visibleRect(view, frame.width, frame.height);
+    ctx.setTransform(ratio * view.zoom, 0, 0, ratio * view.zoom, ratio * view.x, ratio * view.y);
+    if (view.zoom >= GRID_ZOOM) drawGrid(ctx, visible, palette);
+
+    const needed = intersect(visible, contentBounds);
+    let scaled = false;
+    if (needed) {
+      const held = this.held;
+      const current = held !== null && held.version === this.version && held.ratio === ratio;
+      const covers = current && contains(held.rect, needed);
+      if (!(covers && held.zoom === view.zoom)) {
+        if (covers && Number.isFinite(held.zoom) && Math.abs(Math.log(held.zoom / view.zoom)) < Math.log(2)) scaled = true;
+        else this.render(frame, fitter, needed, visible, contentBounds, current);
+      }
+      const layer = this.held!;
+      const scale = view.zoom * ratio;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.imageSmoothingEnabled = scaled;
+      ctx.drawImage(
+        this.layer!,
+        0,
+        0,
+        this.layer!.width,
+        this.layer!.height,
+        Math.round((layer.rect.x * view.zoom + view.x) * ratio),
+        Math.round((layer.rect.y * view.zoom + view.y) * ratio),
+        scaled ? layer.rect.width * scale : this.layer!.width,
+        scaled ? layer.rect.height * scale : this.layer!.height,
+      );
+    }
+    ctx.setTransform(ratio * view.zoom, 0, 0, ratio * view.zoom, ratio * view.x, ratio * view.y);
+    drawOverlays(ctx, frame, 1 / view.zoom);
+    return scaled;
+  }
+
+  private render(frame: MapFrame, fitter: TextFitter, needed: Rect, visible: Rect, contentBounds: Rect, current: boolean) {
+    const { view, pixelRatio: ratio } = frame;
+    // Unchanged content that the view left: take a margin of half a view on every side, so the
+    // next frames of the pan only move the layer. Changed content: just what is needed now.
+    let rect = needed;
+    if (current) {
+      const margin = {
+        x: visible.x - visible.width / 2,
+        y: visible.y - visible.height / 2,
+        width: visible.width * 2,
+        height: visible.height * 2,
+      };
+      const wide = intersect(margin, contentBounds);
+      if (wide && wide.width * view.zoom * ratio <= MAX_LAYER && wide.height * view.zoom * ratio <= MAX_LAYER) rect = wide;
+    }
+    const scale = view.zoom * ratio;
+    // Whole device pixels, so an unscaled layer lands on the pixel grid.
+    const x = Math.floor(rect.x * scale) / scale;
+    const y = Math.floor(rect.y * scale) / scale;
+    const width = Math.ceil((rect.x + rect.width - x) * scale) + 1;
+    const height = Math.ceil((rect.y + rect.height - y) * scale) + 1;
+    if (!this.layer) {
+      this.layer = document.createElement('canvas');
+      this.layerContext = this.layer.getContext('2d', { willReadFrequently: true });
+    }
+    const layer = this.layer;
+    const ctx = this.layerContext!;
+    if (layer.width !== width || layer.height !== height) {
+      layer.width = width;
+      layer.height = height;
+    } else {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.clearRect(0, 0, width, height);
+    }
+    ctx.setTransform(scale, 0, 0, scale, -x * scale, -y * scale);
+    const held = { x, y, width: width / scale, height: height / scale };
+    drawContent(ctx, frame, held, fitter);
+    this.held = { rect: held, zoom: view.zoom, ratio, version: this.version };
+  }
+}
+
+function intersect(a: Rect, b: Rect): Rect | null {
+  const x = Math.max(a.x, b.x);
+  const y = Math.max(a.y, b.y);
+  const right = Math.min(a.x + a.width, b.x + b.width);
+  const bottom = Math.min(a.y + a.height, b.y + b.height);
+  return right > x && bottom > y ? { x, y, width: right - x, height: bottom - y } : null;
+}
+
+const contains = (outer: Rect, inner: Rect) =>
+  inner.x >= outer.x &&
+  inner.y >= outer.y &&
+  inner.x + inner.width <= outer.x + outer.width &&
+  inner.y + inner.height <= outer.y + outer.height;
 
 function drawGrid(ctx: CanvasRenderingContext2D, r: Rect, palette: Palette) {
   ctx.beginPath();
@@ -206,9 +321,13 @@ function drawConnections(ctx: CanvasRenderingContext2D, frame: MapFrame, r: Rect
       const sy = g[o + Slot.StartY]!;
       line.moveTo(sx, sy);
       line.arc(cx, cy, 25, Math.atan2(sy - cy, sx - cx), Math.atan2(g[o + Slot.EndY]! - cy, g[o + Slot.EndX]! - cx), true);
-    } else {
+    } else if (withArrows) {
       line.moveTo(g[o]!, g[o + 1]!);
       line.bezierCurveTo(g[o + 2]!, g[o + 3]!, g[o + 4]!, g[o + 5]!, g[o + 6]!, g[o + 7]!);
+    } else {
+      // Far out a curve is a few pixels long: a straight line looks the same and rasterises faster.
+      line.moveTo(g[o]!, g[o + 1]!);
+      line.lineTo(g[o + 6]!, g[o + 7]!);
     }
     if (withArrows) {
       const [a, b, c] = arrowHead({ x: g[o + Slot.ArrowX]!, y: g[o + Slot.ArrowY]!, angle: g[o + Slot.ArrowAngle]! });
@@ -241,7 +360,7 @@ function offScreen(node: ChapterNode, r: Rect) {
   return bottom < r.y;
 }
 
-function drawBlockNodes(ctx: CanvasRenderingContext2D, frame: MapFrame, r: Rect, pixel: number) {
+function drawBlockNodes(ctx: CanvasRenderingContext2D, frame: MapFrame, r: Rect) {
   const { nodes, selection, palette } = frame;
   const plain = new Path2D();
   const marked = new Path2D();
@@ -253,11 +372,9 @@ function drawBlockNodes(ctx: CanvasRenderingContext2D, frame: MapFrame, r: Rect,
     if (node.brokenLinks?.length)
       broken.rect(node.x + BROKEN_MARKER.x, node.y + BROKEN_MARKER.y, BROKEN_MARKER.width, BROKEN_MARKER.height);
   }
-  ctx.fillStyle = palette.surface;
+  // Far out an outline would cover the card: the cards are lighter blocks on the background.
+  ctx.fillStyle = palette.muted;
   ctx.fill(plain);
-  ctx.lineWidth = pixel;
-  ctx.strokeStyle = palette.muted;
-  ctx.stroke(plain);
   ctx.fillStyle = palette.accent;
   ctx.fill(marked);
   ctx.fillStyle = palette.danger;
