@@ -185,15 +185,25 @@ try {
       },
       { kind, frames: FRAMES },
     );
-  const setZoom = async (keys) => {
+  const setZoom = async (keys, centre = false) => {
     await canvas.focus();
     await page.keyboard.press('0');
     for (const key of keys) await page.keyboard.press(key);
+    // A press on the minimap's middle centres the view on the middle of the chapter.
+    if (centre) await page.locator('.chapter-map .map-minimap').click({ position: { x: 100, y: 75 } });
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
   };
+  // How much of the chapter a 10 % view centred on it holds.
+  const chapter = generateChapter();
+  const right = Math.max(...chapter.nodes.map((node) => node.x + 150));
+  const bottom = Math.max(...chapter.nodes.map((node) => node.y + 60));
+  const [halfWidth, halfHeight] = [box.width / 0.1 / 2, box.height / 0.1 / 2];
+  const inView = chapter.nodes.filter(
+    (node) => Math.abs(node.x + 75 - right / 2) <= halfWidth + 75 && Math.abs(node.y + 30 - bottom / 2) <= halfHeight + 30,
+  ).length;
 
   const runs = {};
-  await setZoom(Array(13).fill('-')); // 1 / 1.2^13 ≈ 9 % → clamped to 10 %: the whole map in view
+  await setZoom(Array(13).fill('-'), true); // 1 / 1.2^13 ≈ 9 % → clamped to 10 %, the least there is
   runs['pan, whole map'] = await drive('pan');
   runs['zoom, whole map'] = await drive('zoom');
   await setZoom([]);
@@ -202,7 +212,9 @@ try {
   await setZoom([]);
   runs['drag one node at 100 %'] = await drive('drag');
 
-  console.log(`${NODES} nodes, ${LINKS} links; map ${Math.round(box.width)} × ${Math.round(box.height)} px`);
+  console.log(
+    `${NODES} nodes, ${LINKS} links; map ${Math.round(box.width)} × ${Math.round(box.height)} px; at 10 % ${inView} of ${NODES} nodes in view`,
+  );
   for (const [name, { work, intervals }] of Object.entries(runs))
     console.log(
       `${name}: work per frame median ${median(work).toFixed(1)} ms, p95 ${percentile(work, 0.95).toFixed(1)} ms; ` +
