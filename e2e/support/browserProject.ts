@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core';
 /** Creates a project from a template in browser storage through the hub, as a user does, and waits for the editor. */
 export async function createBrowserProject(
   page: Page,
-  template: 'Blank Project' | 'Basic Template' | 'Basic Narrative',
+  template: 'Blank Project' | 'Basic Narrative' | 'Basic Template',
   name: string,
 ): Promise<void> {
   await page.getByRole('button', { name: new RegExp(template) }).click();
