@@ -82,6 +82,16 @@ describe('the story state across a restart', () => {
     expect(story.editingChapter!.nodes[1]!.content).toBe('changed');
   });
 
+  it('saves a drag made in place, without walking the chapter on every move', async () => {
+    const first = await session();
+    await first.editor.open(one);
+    first.editor.moveNodes(['a'], 30, 5, false);
+    first.editor.moveNodes(['a'], 30, 5, false);
+    await new Promise((resolve) => setTimeout(resolve, persistInterval + 50));
+    const stored = JSON.parse(first.storage.getItem('story')!) as { editingChapter: ReturnType<typeof chapterOf> };
+    expect(stored.editingChapter.nodes[1]).toMatchObject({ id: 'a', x: 260, y: 10 });
+  });
+
   it('reads the file afresh in another project made from the same template (same path, same id)', async () => {
     const first = await session();
     await first.editor.open(one);

@@ -63,6 +63,14 @@ export const useStoryStore = defineStore('story', () => {
   const playHistory = ref<PlayedNode[]>([]);
   // Nothing reads it; it stays for the shape of the state.
   const chapters = ref<unknown[]>([]);
+  /**
+   * Counts changes made inside `editingChapter` in place. Watchers of the chapter (the undo history,
+   * the saved state) watch this and the chapter object, never the whole tree: a drag over a
+   * 5,000-node chapter would walk it on every pointer move. Whatever edits the chapter in place
+   * calls `touchChapter()`.
+   */
+  const chapterRevision = ref(0);
+  const touchChapter = () => void chapterRevision.value++;
 
   // `editingNode` is always a node of `editingChapter`: a restored state brings two separate copies
   // (the chapter and the node), and the node editor must edit the chapter itself.
@@ -121,12 +129,20 @@ export const useStoryStore = defineStore('story', () => {
   // The chapter operations, on the chapter being edited.
   const generateUniqueNodeId = (proposal: string) =>
     editingChapter.value ? links.generateUniqueNodeId(editingChapter.value, proposal) : proposal;
-  const changeNodeID = (oldId: string, newText: string) => editingChapter.value && links.changeNodeID(editingChapter.value, oldId, newText);
+  function inPlace<T>(operation: (chapter: ChapterDocument) => T): T | undefined {
+    if (!editingChapter.value) return undefined;
+    const result = operation(editingChapter.value);
+    touchChapter();
+    return result;
+  }
+  const changeNodeID = (oldId: string, newText: string) => inPlace((chapter) => links.changeNodeID(chapter, oldId, newText));
   const linkForm = () => readSetting(project.readProjectSettings, 'story.autoLinkType');
-  const addLinkToNode = async (sourceId: string, targetId: string) =>
-    editingChapter.value && links.addLinkToNode(editingChapter.value, sourceId, targetId, linkForm());
-  const updateConnectedNodes = (nodeId: string) => links.updateConnectedNodes(editingChapter.value, nodeId);
-  const updateAllConnections = () => links.updateAllConnections(editingChapter.value);
+  const addLinkToNode = async (sourceId: string, targetId: string) => {
+    const form = linkForm();
+    return inPlace((chapter) => links.addLinkToNode(chapter, sourceId, targetId, form));
+  };
+  const updateConnectedNodes = (nodeId: string) => inPlace((chapter) => links.updateConnectedNodes(chapter, nodeId)) ?? [];
+  const updateAllConnections = () => void inPlace((chapter) => links.updateAllConnections(chapter));
 
   return {
     editingChapter,
@@ -139,6 +155,8 @@ export const useStoryStore = defineStore('story', () => {
     currentPlayingNodeTrigger,
     playHistory,
     chapters,
+    chapterRevision,
+    touchChapter,
     playStory,
     stopStory,
     replayNode,
@@ -207,16 +225,13 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
     if (history.dispatch({ doc: snapshot(), label: 'chapter.edit' })) historyRevision.value++;
   }
 
-  // Every change inside the chapter, the node editor's included, is seen here once per tick.
-  watch(
-    () => story.editingChapter,
-    () => {
-      if (!ready.value) return;
-      cancelSnapshot();
-      snapshotTimer = setTimeout(recordSnapshot, snapshotDelayMs);
-    },
-    { deep: true },
-  );
+  // Every change of the chapter, the node editor's included, is seen here: a new chapter object or
+  // an in-place edit announced by `touchChapter()`.
+  watch([() => story.editingChapter, () => story.chapterRevision], () => {
+    if (!ready.value) return;
+    cancelSnapshot();
+    snapshotTimer = setTimeout(recordSnapshot, snapshotDelayMs);
+  });
 
   /** Copies a snapshot's fields onto the chapter object; not recorded itself. */
   function restore(text: string): void {
@@ -228,6 +243,7 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
     Object.assign(chapter, fields);
     story.editingNode = editingId !== undefined ? (findNode(chapter, editingId) ?? null) : null;
     selection.value = selection.value.filter((id) => findNode(chapter, id));
+    story.touchChapter();
     story.chapterIsDirty = true;
     // The watcher's coming snapshot equals the current entry and is dropped.
   }
@@ -379,6 +395,7 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
         node.x += dx;
         node.y += dy;
       }
+      story.touchChapter();
       story.chapterIsDirty = true;
     }
     if (done) edit((raw) => reconcileMembership(raw, ids));
@@ -389,6 +406,7 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
     if (!chapter || !ready.value) return;
     if (dx || dy) {
       moveGroup(chapter, groupId, dx, dy);
+      story.touchChapter();
       story.chapterIsDirty = true;
     }
     if (done) selection.value = [];
@@ -398,6 +416,7 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
     const chapter = story.editingChapter;
     if (!chapter || !ready.value) return;
     resizeGroup(chapter, groupId, rect);
+    story.touchChapter();
     story.chapterIsDirty = true;
     if (done) edit((raw) => reconcileMembership(raw));
   }

@@ -36,7 +36,8 @@ export const persistRules: Record<string, PersistRule> = {
   },
   editor: { keep: ['showBuildPanel', 'showGitWindow', 'projectSettingsTab'] },
   // The edited chapter and its dirty flag survive a restart; a preview that was playing does not resume.
-  story: { omit: ['chapters', 'isPlaying', 'currentlyPlayingNodeID'] },
+  // In-place edits of the chapter bump `chapterRevision`, so only the top level is watched.
+  story: { depth: 1, omit: ['chapters', 'isPlaying', 'currentlyPlayingNodeID', 'chapterRevision'] },
   // The scene editor's fields; `documentSource` travels with the document so that one whose file
   // could not be read is never written over it, even after a restart.
   sceneEdit: {
