@@ -205,7 +205,8 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
   let history = new History<string>('');
   const historyRevision = ref(0);
   let snapshotTimer: ReturnType<typeof setTimeout> | null = null;
-  const snapshot = () => (story.editingChapter ? JSON.stringify(story.editingChapter) : '');
+  // The raw chapter: serialising through the reactive proxies costs many times more on a big chapter.
+  const snapshot = () => (story.editingChapter ? JSON.stringify(toRaw(story.editingChapter)) : '');
 
   function startHistory(): void {
     cancelSnapshot();
