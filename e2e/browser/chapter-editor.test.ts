@@ -64,6 +64,9 @@ describe('the chapter editor in the browser edition', () => {
     await page.keyboard.press('Shift+F10');
     await menu().getByRole('menuitem', { name: 'Add Node' }).click();
     await expect.poll(() => status().textContent()).toBe('Unsaved changes');
+    // A new node opens its title field; Escape keeps the id it was given.
+    await page.getByRole('textbox', { name: 'Node title' }).waitFor();
+    await page.keyboard.press('Escape');
     await page.keyboard.press('Control+d');
     await expect.poll(storedIds).toEqual(['start', 'cove', 'tower', 'dawn', 'node', 'node_1']);
 
@@ -97,6 +100,9 @@ describe('the chapter editor in the browser edition', () => {
     // The restored chapter is the one edited: undo goes back to the saved one.
     await bar().getByRole('button', { name: 'Add Node' }).click();
     await expect.poll(storedIds).toContain('node_3');
+    // Undo is for the chapter, not the open title field: close it first.
+    await page.getByRole('textbox', { name: 'Node title' }).waitFor();
+    await page.keyboard.press('Escape');
     await page.keyboard.press('Control+z');
     await expect.poll(storedIds).not.toContain('node_3');
     expect(await storedIds()).toContain('node_2');
