@@ -1,0 +1,53 @@
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, expect, it } from 'vitest';
+import { walkNodes, type SceneNode } from '../document/nodeTypes';
+import { loadSceneText } from '../document/sceneDocument';
+import { compilerOf } from '../nodes';
+import { assetPath, cssUrl } from './emit';
+import { canvasStyleSheet, placementDeclarations, sceneBuilder } from './sceneBuilder';
+
+const goldenDir = join(__dirname, 'golden');
+const scenes = readdirSync(goldenDir)
+  .filter((name) => name.endsWith('.oxsc'))
+  .map((name) => name.replace(/\.oxsc$/, ''));
+
+/** The CSS inside a compiled scene's template literal. */
+const compiledCss = (code: string) =>
+  code
+    .split('style.textContent = `\n')[1]!
+    .split('\n\t\t`;')[0]!
+    .replace(/\\([`$\\])/g, '$1');
+
+describe("the canvas's style sheet", () => {
+  it.each(scenes)('is the game’s CSS less each node’s placement (%s)', (name) => {
+    const text = readFileSync(join(goldenDir, `${name}.oxsc`), 'utf8');
+    const game = compiledCss(sceneBuilder(loadSceneText(text).root, name));
+    const root = loadSceneText(text).root;
+    // Placement lines as the game writes them in each node's own rule.
+    const flowOf = new Map<SceneNode, boolean>();
+    walkNodes(root as SceneNode, (node, parent) => flowOf.set(node, !!parent && compilerOf(parent).childrenFlow(parent)));
+    let expected = game;
+    walkNodes(root as SceneNode, (node) => {
+      if (node === (root as SceneNode)) return;
+      const rule = `.scene-${node.id.replace(/[^\w-]/g, (c) => `\\${c}`)} {\n`;
+      const at = expected.indexOf(rule);
+      if (at < 0) return;
+      const end = expected.indexOf('\n\t\t}', at);
+      let body = expected.slice(at + rule.length, end);
+      for (const line of placementDeclarations(node, flowOf.get(node)!)) body = body.replace(`\t\t\t${line}\n`, '');
+      expected = expected.slice(0, at + rule.length) + body + expected.slice(end);
+    });
+    expect(canvasStyleSheet(root, name, { assetUrl: (path) => cssUrl(assetPath(path)) })).toBe(expected);
+  });
+
+  it('names assets through the given resolver and leaves the document as it was', () => {
+    const root = loadSceneText(readFileSync(join(goldenDir, 'basic.oxsc'), 'utf8')).root;
+    root.props.bgImage = 'assets/Back Drop.png';
+    const before = JSON.stringify(root);
+    const css = canvasStyleSheet(root, 'basic', { assetUrl: (path) => `url("blob:${String(path)}")` });
+    expect(css).toContain('background-image: url("blob:assets/Back Drop.png")');
+    expect(css).not.toContain('assets/back_drop.png');
+    expect(JSON.stringify(root)).toBe(before);
+  });
+});
