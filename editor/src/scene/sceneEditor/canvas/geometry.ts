@@ -74,3 +74,18 @@ export function writeBox(node: SceneNode, box: Partial<Rect>, parentW: number, p
   if (box.w !== undefined) node.w = storedLength(box.w, node.wUnit, parentW);
   if (box.h !== undefined) node.h = storedLength(box.h, node.hUnit, parentH);
 }
+
+/**
+ * The node pressed at a point when the unrotated boxes miss: the topmost shown, unlocked node
+ * whose box, turned about its origin, holds the point.
+ */
+export function rotatedHitAt(boxes: readonly NodeBox[], p: Point): string | null {
+  for (let i = boxes.length - 1; i >= 0; i--) {
+    const { node, box, shown } = boxes[i]!;
+    if (!shown || node.locked || !node.rotation) continue;
+    const origin = { x: box.x + ((node.originX ?? 50) / 100) * box.w, y: box.y + ((node.originY ?? 50) / 100) * box.h };
+    const local = rotate({ x: p.x - origin.x, y: p.y - origin.y }, -node.rotation);
+    if (contains(box, { x: origin.x + local.x, y: origin.y + local.y })) return node.id;
+  }
+  return null;
+}
