@@ -4,7 +4,10 @@ import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { createBrowserProject } from '../support/browserProject';
 import { useBuiltEditorInChromium } from '../support/session';
+import type { Game } from '../support/game';
 import { useTemplateGame } from '../support/templateGame';
+
+declare const SceneManager: Game['SceneManager'];
 
 const projectName = 'Canvas Game';
 const shots = '/work/shots';
@@ -104,7 +107,7 @@ describe('the scene canvas', () => {
     const title = canvas.locator('[data-node-id="title"]');
     const z = await zoom();
     await drag(await centreOf(title), { x: 48, y: 30 });
-    await expect(canvas.locator('.overlay[data-node-id="title"]')).toBeVisible();
+    await canvas.locator('.overlay[data-node-id="title"]').waitFor();
     const node = await save('title', (n) => n.x !== 120);
     expect(node.x).toBeCloseTo(120 + 48 / z, 1);
     expect(node.y).toBeCloseTo(150 + 30 / z, 1);
