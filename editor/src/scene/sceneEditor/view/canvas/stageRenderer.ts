@@ -175,16 +175,19 @@ export class StageRenderer {
     const known = this.urls.get(path);
     if (known !== undefined) return known;
     this.urls.set(path, PENDING);
-    this.services.fileUrl(path).then(
-      (url) => {
-        if (this.disposed) {
-          if (url) this.services.releaseUrl(url);
-          return;
-        }
-        this.urls.set(path, url);
-      },
-      () => this.urls.set(path, null),
-    );
+    // Through a promise, so that a port that throws (no project open) reads as an unreadable file.
+    Promise.resolve(path)
+      .then((file) => this.services.fileUrl(file))
+      .then(
+        (url) => {
+          if (this.disposed) {
+            if (url) this.services.releaseUrl(url);
+            return;
+          }
+          this.urls.set(path, url);
+        },
+        () => this.urls.set(path, null),
+      );
     return PENDING;
   }
 
@@ -200,10 +203,12 @@ export class StageRenderer {
     if (known) return known;
     const loading: SubScene = { status: 'loading' };
     this.subScenes.set(path, loading);
-    this.services.loadScene(path).then(
-      (root) => !this.disposed && this.subScenes.set(path, root ? { status: 'loaded', root } : { status: 'missing' }),
-      () => !this.disposed && this.subScenes.set(path, { status: 'missing' }),
-    );
+    Promise.resolve(path)
+      .then((file) => this.services.loadScene(file))
+      .then(
+        (root) => !this.disposed && this.subScenes.set(path, root ? { status: 'loaded', root } : { status: 'missing' }),
+        () => !this.disposed && this.subScenes.set(path, { status: 'missing' }),
+      );
     return loading;
   }
 
