@@ -1,7 +1,11 @@
 import type { Page } from 'playwright-core';
 
 /** Creates a project from a template in browser storage through the hub, as a user does, and waits for the editor. */
-export async function createBrowserProject(page: Page, template: 'Blank Project' | 'Basic Template', name: string): Promise<void> {
+export async function createBrowserProject(
+  page: Page,
+  template: 'Blank Project' | 'Basic Narrative' | 'Basic Template',
+  name: string,
+): Promise<void> {
   await page.getByRole('button', { name: new RegExp(template) }).click();
   const create = page.getByRole('dialog', { name: 'New Project' });
   await create.getByLabel('Browser Storage').check();

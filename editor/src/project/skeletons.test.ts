@@ -24,9 +24,23 @@ describe('new-document skeletons', () => {
     ['Old Sailor', 'old_sailor'],
     ["Mary-Jane O'Neil", 'mary_jane_o_neil'],
     ['  Bob!  ', 'bob'],
+    // One "_" per space and per removed parenthesis: runs are not merged.
+    ['Ann (the  Elder)', 'ann__the__elder'],
   ])('character %j gets the key %j', (name, key) => {
     expect(characterKey(name)).toBe(key);
     expect(JSON.parse(newDocumentText(`${name}.oxch`)!)).toMatchObject({ key, name });
+  });
+
+  it('starts a character with empty objects of emotes and properties, in the field order', () => {
+    const text = newDocumentText('Hero.oxch')!;
+    expect(Object.entries(JSON.parse(text))).toEqual([
+      ['key', 'hero'],
+      ['name', 'Hero'],
+      ['description', ''],
+      ['tags', []],
+      ['emotes', {}],
+      ['properties', {}],
+    ]);
   });
 
   it('writes scripts as text, an unparsable skeleton unchanged, and knows no other kinds', () => {

@@ -93,7 +93,7 @@ const chapter = JSON.stringify({
   tags: [],
 });
 
-const character = JSON.stringify({ key: 'character', name: 'Character', description: '', tags: [], emotes: [], properties: [] });
+const character = JSON.stringify({ key: 'character', name: 'Character', description: '', tags: [], emotes: {}, properties: {} });
 
 const script = ['// Called when scene is ready', 'onStart() {', '},', '', '// Called when scene is unmounted', 'onExit() {', '},', ''].join(
   '\n',

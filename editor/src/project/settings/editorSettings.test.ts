@@ -48,7 +48,7 @@ describe('editor settings store', () => {
 });
 
 describe('persisted working state', () => {
-  const useThing = defineStore('sceneEdit', () => ({ count: ref(0), label: ref('') }));
+  const useThing = defineStore('scene3dEdit', () => ({ count: ref(0), label: ref('') }));
   const useOther = defineStore('notPersisted', () => ({ count: ref(0) }));
 
   beforeEach(() => vi.useFakeTimers());
@@ -63,7 +63,7 @@ describe('persisted working state', () => {
 
   it('restores a snapshot and writes changes back, throttled', () => {
     const storage = new MemoryStorage();
-    storage.setItem('sceneEdit', JSON.stringify({ count: 5, label: 'restored' }));
+    storage.setItem('scene3dEdit', JSON.stringify({ count: 5, label: 'restored' }));
     const writes = vi.spyOn(storage, 'setItem');
     setup(storage);
     const thing = useThing();
@@ -73,13 +73,13 @@ describe('persisted working state', () => {
     expect(writes).not.toHaveBeenCalled();
     vi.runAllTimers();
     expect(writes).toHaveBeenCalledTimes(1);
-    expect(JSON.parse(storage.getItem('sceneEdit')!)).toEqual({ count: 15, label: 'restored' });
+    expect(JSON.parse(storage.getItem('scene3dEdit')!)).toEqual({ count: 15, label: 'restored' });
     expect(storage.getItem('notPersisted')).toBeNull();
   });
 
   it('ignores a snapshot that is not JSON and keeps working when storage is full', () => {
     const storage = new MemoryStorage();
-    storage.setItem('sceneEdit', '{ broken');
+    storage.setItem('scene3dEdit', '{ broken');
     setup(storage);
     storage.setItem = () => {
       throw new DOMException('full', 'QuotaExceededError');

@@ -1,4 +1,5 @@
 import type { PiniaPluginContext } from 'pinia';
+import { toRaw } from 'vue';
 import { persistedProjectFields } from '../projectStore';
 
 /** Which fields of which state objects survive a reload: either only `keep`, or everything but `omit`. */
@@ -10,6 +11,12 @@ export interface PersistRule {
    * own fields in it (with `keep` lists that do not overlap).
    */
   key?: string;
+  /**
+   * How deep a change is looked for (default: everywhere). A store holding a big tree that it
+   * edits in place watches only its top-level fields and bumps one of them per edit, so a pointer
+   * move does not walk the whole tree.
+   */
+  depth?: number;
 }
 
 export const persistRules: Record<string, PersistRule> = {
@@ -30,7 +37,24 @@ export const persistRules: Record<string, PersistRule> = {
   editor: { keep: ['showBuildPanel', 'showGitWindow', 'projectSettingsTab'] },
   // The loaded chapters are re-read from the project; a preview that was playing does not resume.
   story: { omit: ['chapters', 'loadedChapters', 'isPlaying', 'playingNode'] },
-  sceneEdit: {},
+  // The scene editor's fields; `documentSource` travels with the document so that one whose file
+  // could not be read is never written over it, even after a restart.
+  sceneEdit: {
+    depth: 1,
+    keep: [
+      'editingScenePath',
+      'isDirty',
+      'selectedId',
+      'showScript',
+      'showScriptGraph',
+      'sharedScriptDraft',
+      'scriptGraphView',
+      'scriptEditorPosition',
+      'sceneRoot',
+      'fileMeta',
+      'documentSource',
+    ],
+  },
   scene3dEdit: {},
 };
 
@@ -76,7 +100,10 @@ export function createPersistPlugin(
     const write = () => {
       timer = null;
       try {
-        const own = pick(store.$state as Record<string, unknown>, rule);
+        // Serialising the raw objects skips the reactive proxies, many times faster on big trees.
+        const own = Object.fromEntries(
+          Object.entries(pick(store.$state as Record<string, unknown>, rule)).map(([name, value]) => [name, toRaw(value)]),
+        );
         // Another store's fields in a shared item stay as they are.
         storage.setItem(key, JSON.stringify(shared ? { ...read(), ...own } : own));
       } catch (error) {
@@ -87,7 +114,7 @@ export function createPersistPlugin(
       () => {
         timer ??= setTimeout(write, persistInterval);
       },
-      { detached: true, flush: 'sync' },
+      { detached: true, flush: 'sync', deep: rule.depth ?? true },
     );
     if (typeof window !== 'undefined') window.addEventListener('pagehide', () => timer !== null && write());
   };

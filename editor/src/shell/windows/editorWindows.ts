@@ -10,3 +10,6 @@ registerWindowComponent('video', () => import('../../viewers/image/view/ImageVie
 registerWindowComponent('font', () => import('../../viewers/font/view/FontViewer.vue'));
 registerWindowComponent('audio', () => import('../../viewers/audio/view/AudioViewer.vue'));
 registerWindowComponent('text', () => import('../../viewers/text/view/TextViewer.vue'));
+registerWindowComponent('scene', () => import('../../scene/sceneEditor/view/SceneEditorWindow.vue'));
+registerWindowComponent('variablesManager', () => import('../../narrative/variables/view/VariablesManager.vue'));
+registerWindowComponent('character', () => import('../../narrative/characters/view/CharacterEditor.vue'));
