@@ -1,6 +1,6 @@
 // Where the canvas draws a node differently from the game. Adopted after the scene's sheet, so
 // these important declarations win over the scene's at equal specificity.
-import { SELECTION_COLOUR } from '../../canvas/nodeColours';
+import { selectionColour } from '../../model/nodeColours';
 
 export const editorSheetText = `
 :host { position: absolute; inset: 0; font-family: Arial, sans-serif; font-size: 16px; color: white; }
@@ -16,7 +16,7 @@ export const editorSheetText = `
   border-radius: 50%; border: 2px solid var(--ox-type); background: rgba(0, 0, 0, 0.65);
   color: var(--ox-type); font: 9px/12px Arial, sans-serif; text-align: center; overflow: hidden;
 }
-.ox-selected > .ox-pin { border-color: ${SELECTION_COLOUR}; }
+.ox-selected > .ox-pin { border-color: ${selectionColour}; }
 .ox-placeholder, .ox-video {
   position: absolute; inset: 0; display: flex; align-items: center; justify-content: center;
   font: 12px Arial, sans-serif; color: rgba(255, 255, 255, 0.65); text-align: center; overflow: hidden;

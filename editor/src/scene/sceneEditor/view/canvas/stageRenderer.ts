@@ -8,7 +8,7 @@ import type { RootNode, SceneNode } from '../../../document/nodeTypes';
 import { assetPath, cssString, cssUrl, num } from '../../../compiler/emit';
 import { canvasStyleSheet, nodeClass, placementDeclarations, rootClass, type TextStyle } from '../../../compiler/sceneBuilder';
 import { compilerOf, holdsChildren } from '../../../nodes';
-import { nodeColour } from '../../canvas/nodeColours';
+import { nodeColour } from '../../model/nodeColours';
 import { editorSheetText } from './editorSheet';
 
 export interface ParticleEngineLike {
