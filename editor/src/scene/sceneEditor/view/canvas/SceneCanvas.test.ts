@@ -90,6 +90,24 @@ describe('the scene canvas', () => {
     wrapper.unmount();
   });
 
+  it('draws a new document in place of the old one and stops following the old one', async () => {
+    const { root, wrapper, element, builds } = setUp();
+    await flushPromises();
+    const next = reactive(newSceneDocument('t').root) as RootNode;
+    next.children.push(Object.assign(makeNode('image', next), { id: 'picture' }));
+    await wrapper.setProps({ root: next });
+    await flushPromises();
+    expect(element('box')).toBeNull();
+    expect(element('picture').textContent).toBe('[ no source ]');
+    const after = builds();
+    root.children[0]!.props.css = ['color: red'];
+    root.children.push(Object.assign(makeNode('text', root), { id: 'late' }));
+    await flushPromises();
+    expect(builds()).toBe(after);
+    expect(element('late')).toBeNull();
+    wrapper.unmount();
+  });
+
   it('nudges the selected node with the arrow keys, one undo step per press', async () => {
     const { root, wrapper, edits } = setUp();
     await wrapper.setProps({ selectedId: 'box' });

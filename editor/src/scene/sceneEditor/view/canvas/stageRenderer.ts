@@ -84,7 +84,8 @@ function markImportant(rules: CSSRuleList) {
 export class StageRenderer {
   private readonly shadow: ShadowRoot;
   private readonly sceneSheet = new CSSStyleSheet();
-  private readonly scope = effectScope(true);
+  /** The effects of the drawn document, stopped when another is drawn. */
+  private mountScope: EffectScope | null = null;
   private readonly urls = shallowReactive(new Map<string, string | null | typeof PENDING>());
   private readonly subScenes = shallowReactive(new Map<string, SubScene>());
   private readonly views = new Map<SceneNode, NodeView>();
@@ -114,7 +115,9 @@ export class StageRenderer {
     rootEl.classList.toggle('ox-outlines', this.outlines.value);
     this.rootEl = rootEl;
     this.shadow.append(rootEl);
-    this.scope.run(() => {
+    const rootViews = new Map<SceneNode, NodeView>();
+    this.mountScope = effectScope(true);
+    this.mountScope.run(() => {
       watchEffect(() => {
         const css = [canvasStyleSheet(root, scenePath, { styles: styles(), assetUrl: (path) => this.cssAsset(path) })];
         for (const [path, sub] of this.subScenes) {
@@ -122,9 +125,8 @@ export class StageRenderer {
         }
         this.applySheet(css.join('\n'));
       });
+      watchEffect(() => this.reconcile(rootEl, root, rootViews, true, [scenePath]));
     });
-    const rootViews = new Map<SceneNode, NodeView>();
-    this.scope.run(() => watchEffect(() => this.reconcile(rootEl, root, rootViews, true, [scenePath])));
   }
 
   setOutlines(on: boolean) {
@@ -145,12 +147,13 @@ export class StageRenderer {
   dispose() {
     this.disposed = true;
     this.clear();
-    this.scope.stop();
     for (const url of this.urls.values()) if (typeof url === 'string') this.services.releaseUrl(url);
     this.urls.clear();
   }
 
   private clear() {
+    this.mountScope?.stop();
+    this.mountScope = null;
     for (const view of this.views.values()) this.disposeView(view, false);
     this.views.clear();
     this.rootEl?.remove();
