@@ -41,6 +41,27 @@ describe("the canvas's style sheet", () => {
     expect(canvasStyleSheet(root, name, { assetUrl: (path) => cssUrl(assetPath(path)) })).toBe(expected);
   });
 
+  it('marks every declaration important for the canvas, keyframes excepted, and drops "pointer-events: none"', () => {
+    const root = loadSceneText(readFileSync(join(goldenDir, 'basic.oxsc'), 'utf8')).root;
+    const node = root.children[0]!;
+    node.props.css = [
+      'color: red',
+      'pointer-events: none',
+      'background: url("data:image/png;base64,AA;BB") no-repeat; opacity: 1 !important',
+    ];
+    root.props.animations = [{ key: 'glow', animation: '0% { opacity: 0 } 100% { opacity: 1 }' }];
+    const css = canvasStyleSheet(root, 'basic', { assetUrl: (path) => cssUrl(assetPath(path)), important: true });
+    const rule = css.slice(css.indexOf(`.scene-${node.id} {`), css.indexOf('}', css.indexOf(`.scene-${node.id} {`)));
+    expect(rule).toContain('color: red !important;');
+    expect(rule).toContain('background: url("data:image/png;base64,AA;BB") no-repeat !important;');
+    expect(rule).toContain('opacity: 1 !important;');
+    expect(rule).not.toContain('!important !important');
+    expect(css).not.toMatch(/pointer-events:\s*none/);
+    expect(css).toContain('0% { opacity: 0 } 100% { opacity: 1 }');
+    // The game's own sheet is untouched by the canvas's mode.
+    expect(sceneBuilder(root, 'basic')).toContain('\t\t\tcolor: red;\n');
+  });
+
   it('names assets through the given resolver and leaves the document as it was', () => {
     const root = loadSceneText(readFileSync(join(goldenDir, 'basic.oxsc'), 'utf8')).root;
     root.props.bgImage = 'assets/Back Drop.png';

@@ -10,6 +10,7 @@ import { compilerOf, descriptorOf, holdsChildren, isExposed, ownNodes, type Comp
 import type { MountBucket } from '../nodes/descriptor';
 import {
   assetPath,
+  buildingCanvasRules,
   commentText,
   cssIdent,
   cssList,
@@ -370,14 +371,21 @@ export interface CanvasStyleOptions {
   styles?: TextStyle[];
   /** A project file as a CSS `url()` the page can load. */
   assetUrl: (path: unknown) => string;
+  important?: boolean;
 }
 
 /**
  * The compiled scene's CSS for the editor's canvas: every rule the game's scene has, in the same
  * order, less the nodes' placement (`placementDeclarations`), which the canvas sets per element.
- * Reads the root as loading left it (normalised) and changes nothing in such a root.
+ * With `important`, every declaration is marked important (keyframes excepted) and
+ * "pointer-events: none" is dropped. Reads the root as loading left it (normalised) and changes
+ * nothing in such a root.
  */
 export function canvasStyleSheet(root: RootNode, sceneKey: string, options: CanvasStyleOptions): string {
+  return options.important ? buildingCanvasRules(() => canvasRules(root, sceneKey, options)) : canvasRules(root, sceneKey, options);
+}
+
+function canvasRules(root: RootNode, sceneKey: string, options: CanvasStyleOptions): string {
   const nodes = ownNodes(root);
   const state = new Compilation(options.styles ?? [], false, false, nodes, options.assetUrl, false);
   for (const node of nodes) {

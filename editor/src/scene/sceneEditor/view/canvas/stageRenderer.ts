@@ -63,24 +63,6 @@ function parseDeclaration(declaration: string): [string, string] | null {
   ];
 }
 
-/** Marks every declaration of the scene's rules important and drops "pointer-events: none". */
-function markImportant(rules: CSSRuleList) {
-  for (const rule of Array.from(rules)) {
-    if (rule instanceof CSSKeyframesRule) continue;
-    if (rule instanceof CSSStyleRule) {
-      const style = rule.style;
-      for (const name of Array.from(style)) {
-        const value = style.getPropertyValue(name);
-        // A longhand of a shorthand holding var() reads empty; it is left as written.
-        if (!value) continue;
-        if (name === 'pointer-events' && value.trim() === 'none') style.removeProperty(name);
-        else style.setProperty(name, value, 'important');
-      }
-    }
-    if ('cssRules' in rule) markImportant((rule as CSSGroupingRule).cssRules);
-  }
-}
-
 export class StageRenderer {
   private readonly shadow: ShadowRoot;
   private readonly sceneSheet = new CSSStyleSheet();
@@ -119,9 +101,9 @@ export class StageRenderer {
     this.mountScope = effectScope(true);
     this.mountScope.run(() => {
       watchEffect(() => {
-        const css = [canvasStyleSheet(root, scenePath, { styles: styles(), assetUrl: (path) => this.cssAsset(path) })];
+        const css = [canvasStyleSheet(root, scenePath, { styles: styles(), assetUrl: (path) => this.cssAsset(path), important: true })];
         for (const [path, sub] of this.subScenes) {
-          if (sub.status === 'loaded') css.push(canvasStyleSheet(sub.root, path, { assetUrl: (p) => this.cssAsset(p) }));
+          if (sub.status === 'loaded') css.push(canvasStyleSheet(sub.root, path, { assetUrl: (p) => this.cssAsset(p), important: true }));
         }
         this.applySheet(css.join('\n'));
       });
@@ -164,7 +146,6 @@ export class StageRenderer {
     if (text === this.sheetText) return;
     this.sheetText = text;
     this.sceneSheet.replaceSync(text);
-    markImportant(this.sceneSheet.cssRules);
     this.sheetBuilds++;
     // Visible to the benchmark and the browser tests, which check that a drag rebuilds nothing.
     this.host.dataset.sheetBuilds = String(this.sheetBuilds);
