@@ -3,7 +3,7 @@
 // node element is kept up to date by a few small effects of its own (placement, content,
 // children), so a drag touches one element and the sheet is rebuilt only when CSS-bearing fields
 // change. Instanced scenes are drawn read-only from their own files.
-import { effectScope, shallowReactive, shallowRef, toRaw, watchEffect, type EffectScope } from 'vue';
+import { effect, effectScope, shallowReactive, shallowRef, toRaw, watchEffect, type EffectScope } from 'vue';
 import type { RootNode, SceneNode } from '../../../document/nodeTypes';
 import { assetPath, cssString, cssUrl, num } from '../../../compiler/emit';
 import { canvasStyleSheet, nodeClass, placementDeclarations, rootClass, type TextStyle } from '../../../compiler/sceneBuilder';
@@ -38,6 +38,29 @@ interface NodeView {
   scope: EffectScope | null;
   children: Map<SceneNode, NodeView>;
   engine: ParticleEngineLike | null;
+  alive: boolean;
+}
+
+// Node effects are bare reactive effects run again in one microtask batch: a watcher per node
+// costs several times as much to create, which a scene of a thousand nodes pays three times over.
+const pendingEffects = new Set<() => void>();
+let flushQueued = false;
+function flushEffects() {
+  flushQueued = false;
+  const runs = [...pendingEffects];
+  pendingEffects.clear();
+  for (const run of runs) run();
+}
+function nodeEffect(view: NodeView, fn: () => void) {
+  const runner = effect(() => view.alive && fn(), {
+    scheduler: () => {
+      pendingEffects.add(runner);
+      if (!flushQueued) {
+        flushQueued = true;
+        queueMicrotask(flushEffects);
+      }
+    },
+  });
 }
 
 type SubScene = { status: 'loading' } | { status: 'missing' } | { status: 'loaded'; root: RootNode };
@@ -240,6 +263,7 @@ export class StageRenderer {
       scope: null,
       children: new Map(),
       engine: null,
+      alive: true,
     };
     if (live) this.views.set(view.node, view);
     const run = () => {
@@ -253,9 +277,9 @@ export class StageRenderer {
     }
     view.scope = effectScope();
     view.scope.run(() => {
-      watchEffect(() => this.renderContent(view, node, live, chain));
-      watchEffect(() => this.renderPlacement(view, node, parent));
-      watchEffect(() => {
+      nodeEffect(view, () => this.renderContent(view, node, live, chain));
+      nodeEffect(view, () => this.renderPlacement(view, node, parent));
+      nodeEffect(view, () => {
         if (holdsChildren(node)) this.reconcile(view.el, node, view.children, true, chain);
       });
     });
@@ -263,6 +287,7 @@ export class StageRenderer {
   }
 
   private disposeView(view: NodeView, removeElement: boolean) {
+    view.alive = false;
     view.scope?.stop();
     view.engine?.stop();
     view.engine = null;
