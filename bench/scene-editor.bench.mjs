@@ -117,7 +117,8 @@ try {
   await page.evaluate(
     async ({ project, text }) => {
       const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-      const scenes = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('scenes');
+      const assets = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('assets');
+      const scenes = await assets.getDirectoryHandle('scenes');
       const writable = await (await scenes.getFileHandle('Bench.oxsc', { create: true })).createWritable();
       await writable.write(text);
       await writable.close();
@@ -153,7 +154,8 @@ try {
   const otherNodes = await page.evaluate(
     async ({ project, name }) => {
       const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-      const scenes = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('scenes');
+      const assets = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('assets');
+      const scenes = await assets.getDirectoryHandle('scenes');
       const text = await (await (await scenes.getFileHandle(name)).getFile()).text();
       let n = 0;
       const walk = (node) => (node.children ?? []).forEach((child) => (n++, child.type !== 'scene' && walk(child)));
