@@ -85,9 +85,54 @@ export function num(value: unknown, fallback: number): number {
   return typeof n === 'number' && Number.isFinite(n) ? n : fallback;
 }
 
+// Set while the editor's canvas builds its sheet: there every declaration must win over the
+// canvas's own inline placement, and "pointer-events: none" would make nodes unclickable.
+let canvasRules = false;
+
+/** Runs `build` with `cssRule` writing rules for the editor's canvas. */
+export function buildingCanvasRules<T>(build: () => T): T {
+  canvasRules = true;
+  try {
+    return build();
+  } finally {
+    canvasRules = false;
+  }
+}
+
+/** The declarations of a declaration list, split at semicolons outside strings and parentheses. */
+export function splitDeclarations(text: string): string[] {
+  const out: string[] = [];
+  let depth = 0;
+  let quote = '';
+  let start = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (quote) {
+      if (c === '\\') i++;
+      else if (c === quote) quote = '';
+    } else if (c === '"' || c === "'") quote = c;
+    else if (c === '(') depth++;
+    else if (c === ')') depth = Math.max(0, depth - 1);
+    else if (c === ';' && depth === 0) {
+      out.push(text.slice(start, i));
+      start = i + 1;
+    }
+  }
+  out.push(text.slice(start));
+  return out.map((d) => d.trim()).filter(Boolean);
+}
+
+function canvasDeclarations(declarations: string[]): string[] {
+  return declarations
+    .flatMap(splitDeclarations)
+    .filter((d) => !/^pointer-events\s*:\s*none\s*(!\s*important)?$/i.test(d))
+    .map((d) => (/!\s*important$/i.test(d) ? d : `${d} !important`));
+}
+
 /** A CSS rule as the scene file writes it. */
 export function cssRule(selector: string, declarations: string[]): string {
-  return [`\t\t${selector} {`, ...declarations.map((d) => `\t\t\t${withSemicolon(d)}`), '\t\t}'].join('\n');
+  const list = canvasRules ? canvasDeclarations(declarations) : declarations;
+  return [`\t\t${selector} {`, ...list.map((d) => `\t\t\t${withSemicolon(d)}`), '\t\t}'].join('\n');
 }
 
 export function withSemicolon(declaration: string): string {

@@ -10,6 +10,7 @@ import { compilerOf, descriptorOf, holdsChildren, isExposed, ownNodes, type Comp
 import type { MountBucket } from '../nodes/descriptor';
 import {
   assetPath,
+  buildingCanvasRules,
   commentText,
   cssIdent,
   cssList,
@@ -58,6 +59,9 @@ class Compilation implements CompileContext {
     readonly include3d: boolean,
     readonly includeSpine: boolean,
     nodes: SceneNode[],
+    readonly assetUrl: (path: unknown) => string = builtAssetUrl,
+    /** False for the editor's canvas, which places each element itself. */
+    readonly placement = true,
   ) {
     this.nodeIds = new Set(nodes.map((node) => node.id));
   }
@@ -106,7 +110,12 @@ class Compilation implements CompileContext {
   }
 }
 
-const nodeClass = (node: SceneNode) => `scene-${node.id}`;
+const builtAssetUrl = (path: unknown) => cssUrl(assetPath(path));
+
+/** The class a node's rules select it by, in the game and on the editor's canvas. */
+export const nodeClass = (node: SceneNode) => `scene-${node.id}`;
+/** The class of a scene's root element. */
+export const rootClass = (sceneKey: string) => `${keyFromPath(sceneKey)}-container`;
 const selectorOf = (node: SceneNode) => `.${cssIdent(nodeClass(node))}`;
 const px = (value: unknown, unit: unknown, fallback = 0) => `${num(value, fallback)}${unit === '%' ? '%' : 'px'}`;
 
@@ -132,20 +141,30 @@ function stateRules(node: SceneNode | RootNode, selectorBase: string): string[] 
     .map((state) => cssRule(`.${cssIdent(`${selectorBase}--${state.name}`)}`, cssList(state.css)));
 }
 
-function nodeCss(node: SceneNode, state: Compilation, flowing: boolean): string {
-  const hooks = compilerOf(node);
+/**
+ * Where a node sits and how it is turned: position, size, opacity, z-index and transform. The
+ * editor's canvas sets these on the dragged element alone, so a drag never restyles the scene.
+ */
+export function placementDeclarations(node: SceneNode, flowing: boolean): string[] {
   const d: string[] = [];
-  // Embedded content takes the pointer itself; the box it sits in must not catch it.
-  d.push(holdsChildren(node) ? 'pointer-events: auto;' : 'pointer-events: none;');
   if (flowing) d.push('position: relative;', 'flex-shrink: 0;');
   else d.push('position: absolute;', `left: ${px(node.x, node.xUnit)};`, `top: ${px(node.y, node.yUnit)};`);
   d.push(`width: ${px(node.w, node.wUnit)};`, `height: ${px(node.h, node.hUnit)};`);
   if (num(node.opacity, 1) < 1) d.push(`opacity: ${num(node.opacity, 1)};`);
   if (num(node.zIndex, 0) !== 0) d.push(`z-index: ${num(node.zIndex, 0)};`);
-  const transforms = [...transformList(node), ...hooks.transforms(node)];
+  const transforms = [...transformList(node), ...compilerOf(node).transforms(node)];
   if (transforms.length) d.push(`transform: ${transforms.join(' ')};`);
   if (num(node.originX, 50) !== 50 || num(node.originY, 50) !== 50)
     d.push(`transform-origin: ${num(node.originX, 50)}% ${num(node.originY, 50)}%;`);
+  return d;
+}
+
+function nodeCss(node: SceneNode, state: Compilation, flowing: boolean): string {
+  const hooks = compilerOf(node);
+  const d: string[] = [];
+  // Embedded content takes the pointer itself; the box it sits in must not catch it.
+  d.push(holdsChildren(node) ? 'pointer-events: auto;' : 'pointer-events: none;');
+  if (state.placement) d.push(...placementDeclarations(node, flowing));
   if (node.userSelect !== false) d.push('user-select: none;');
   d.push(...hooks.declarations(node, state));
   d.push(...cssList(node.props.css));
@@ -163,12 +182,12 @@ function nodeCss(node: SceneNode, state: Compilation, flowing: boolean): string 
   return rules.join('\n');
 }
 
-function rootCss(root: RootNode, key: string): string {
+function rootCss(root: RootNode, key: string, assetUrl: (path: unknown) => string): string {
   const p = root.props ?? {};
   const rootClass = `${key}-container`;
   const d = ['position: absolute;', 'inset: 0;', 'overflow: visible;', 'pointer-events: none;'];
   if (isSet(p.bgColor)) d.push(`background-color: ${p.bgColor};`);
-  if (isSet(p.bgImage)) d.push(`background-image: ${cssUrl(assetPath(p.bgImage))}; background-size: cover; background-position: center;`);
+  if (isSet(p.bgImage)) d.push(`background-image: ${assetUrl(p.bgImage)}; background-size: cover; background-position: center;`);
   d.push(...cssList(p.css));
   const selector = `.${cssIdent(rootClass)}`;
   return [cssRule(selector, d), ...groupRules(selector, p.groups), ...keyframeRules(p.animations), ...stateRules(root, rootClass)].join(
@@ -273,7 +292,7 @@ export function compileOwnedScene(
   for (const node of nodes) node.props ??= {};
   const state = new Compilation(Array.isArray(styles) ? styles : [], include3d, includeSpine, nodes);
   for (const node of nodes) compilerOf(node).collect(node, state);
-  state.css.push(rootCss(root, key));
+  state.css.push(rootCss(root, key, state.assetUrl));
   compileChildren(root, 'root', state, false);
 
   const scene = `window.scenes[${jsString(key)}]`;
@@ -346,6 +365,42 @@ export function compileOwnedScene(
     '',
   ];
   return lines.join('\n');
+}
+
+export interface CanvasStyleOptions {
+  styles?: TextStyle[];
+  /** A project file as a CSS `url()` the page can load. */
+  assetUrl: (path: unknown) => string;
+  important?: boolean;
+}
+
+/**
+ * The compiled scene's CSS for the editor's canvas: every rule the game's scene has, in the same
+ * order, less the nodes' placement (`placementDeclarations`), which the canvas sets per element.
+ * With `important`, every declaration is marked important (keyframes excepted) and
+ * "pointer-events: none" is dropped. Reads the root as loading left it (normalised) and changes
+ * nothing in such a root.
+ */
+export function canvasStyleSheet(root: RootNode, sceneKey: string, options: CanvasStyleOptions): string {
+  return options.important ? buildingCanvasRules(() => canvasRules(root, sceneKey, options)) : canvasRules(root, sceneKey, options);
+}
+
+function canvasRules(root: RootNode, sceneKey: string, options: CanvasStyleOptions): string {
+  const nodes = ownNodes(root);
+  const state = new Compilation(options.styles ?? [], false, false, nodes, options.assetUrl, false);
+  for (const node of nodes) {
+    node.props ??= {};
+    compilerOf(node).collect(node, state);
+  }
+  state.css.push(rootCss(root, keyFromPath(sceneKey), state.assetUrl));
+  const walk = (parent: SceneNode | RootNode, flowing: boolean) => {
+    for (const child of parent.children ?? []) {
+      state.css.push(nodeCss(child, state, flowing));
+      if (holdsChildren(child)) walk(child, compilerOf(child).childrenFlow(child));
+    }
+  };
+  walk(root, false);
+  return state.css.join('\n');
 }
 
 /** The file each node plays through `module` (3D scenes, Spine skeletons), for the build's warning when the module is off. */

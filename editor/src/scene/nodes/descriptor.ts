@@ -58,6 +58,8 @@ export interface CompileContext {
   /** Ids of every node the walk compiles (instanced content excluded). */
   readonly nodeIds: ReadonlySet<string>;
   textStyle(key: unknown): TextStyle | undefined;
+  /** A project file as a CSS `url()`: the built game's asset path, or what the editor's canvas loaded it as. */
+  assetUrl(path: unknown): string;
   /** Wraps a node in a layer div. Mask layers sit inside animation layers whatever the walk order. */
   addWrapper(targetId: string, className: string, layer: 'mask' | 'animation'): void;
   /** A mask layer's rule, written in the mask image's block. */

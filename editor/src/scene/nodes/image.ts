@@ -2,7 +2,7 @@
 // another node and a draggable piece.
 import type { SceneNodeOf } from '../document/nodeTypes';
 import { assetPath, cssIdent, cssRule, cssUrl, isSet, jsString, num } from '../compiler/emit';
-import { plainCompiler, type NodeDescriptor } from './descriptor';
+import { plainCompiler, type CompileContext, type NodeDescriptor } from './descriptor';
 
 export interface ImageProps {
   src: string;
@@ -44,7 +44,7 @@ function flipTransform(node: ImageNode): string[] {
   return [`translate(${50 - ox}%, ${50 - oy}%)`, `scale(${fx}, ${fy})`, `translate(${ox - 50}%, ${oy - 50}%)`];
 }
 
-function maskDeclarations(image: ImageNode): string[] {
+function maskDeclarations(image: ImageNode, ctx: CompileContext): string[] {
   const fit = image.props.objectFit;
   const [size, repeat, position] =
     fit === 'cover'
@@ -56,7 +56,7 @@ function maskDeclarations(image: ImageNode): string[] {
           : fit === 'tile'
             ? ['auto', 'repeat', '0% 0%']
             : ['contain', 'no-repeat', 'center'];
-  const url = cssUrl(assetPath(image.props.src));
+  const url = ctx.assetUrl(image.props.src);
   const both = (property: string, value: string) => [`${property}: ${value};`, `-webkit-${property}: ${value};`];
   if (image.props.maskMode === 'add') {
     return [...both('mask-image', url), ...both('mask-size', size), ...both('mask-repeat', repeat), ...both('mask-position', position)];
@@ -145,12 +145,12 @@ export const imageNode: NodeDescriptor<'image'> = {
       ctx.addWrapper(p.maskTargetId, layerClass, 'mask');
       ctx.addMaskRule(
         image.id,
-        cssRule(`.${cssIdent(layerClass)}`, ['position: absolute; inset: 0; pointer-events: none;', ...maskDeclarations(image)]),
+        cssRule(`.${cssIdent(layerClass)}`, ['position: absolute; inset: 0; pointer-events: none;', ...maskDeclarations(image, ctx)]),
       );
     },
     element: (node) => (imageKind(node) === 'plain' ? 'img' : 'div'),
     transforms: (node) => (imageKind(node) === 'plain' ? flipTransform(node) : []),
-    declarations(node) {
+    declarations(node, ctx) {
       const p = node.props;
       const d: string[] = [];
       const kind = imageKind(node);
@@ -158,7 +158,7 @@ export const imageNode: NodeDescriptor<'image'> = {
         if (p.src) {
           const [t, r, b, l] = [p.sliceTop, p.sliceRight, p.sliceBottom, p.sliceLeft].map((v) => num(v, 10));
           d.push(
-            `border-image-source: ${cssUrl(assetPath(p.src))};`,
+            `border-image-source: ${ctx.assetUrl(p.src)};`,
             `border-image-slice: ${t} ${r} ${b} ${l}${p.fill === false ? '' : ' fill'};`,
             `border-image-width: ${t}px ${r}px ${b}px ${l}px;`,
             `border-image-repeat: ${p.borderRepeat || 'stretch'};`,
@@ -168,7 +168,7 @@ export const imageNode: NodeDescriptor<'image'> = {
         d.push('background: transparent;');
       } else if (kind === 'tile') {
         d.push('display: block;');
-        if (p.src) d.push(`background-image: ${cssUrl(assetPath(p.src))};`);
+        if (p.src) d.push(`background-image: ${ctx.assetUrl(p.src)};`);
         d.push('background-repeat: repeat;', 'background-size: auto;');
       } else {
         d.push('display: block;');

@@ -1,5 +1,5 @@
 // A range input, optionally drawn by track and thumb images, calling script methods with its value.
-import { assetPath, cssRule, cssUrl, handlerCall, handlerListener, jsString, num } from '../compiler/emit';
+import { handlerCall, handlerListener, jsString, num, cssRule } from '../compiler/emit';
 import { plainCompiler, type NodeDescriptor } from './descriptor';
 import { disabledLine } from './shared';
 
@@ -50,19 +50,17 @@ export const sliderNode: NodeDescriptor<'slider'> = {
       if (p.disabled) d.push(disabledLine);
       return d;
     },
-    trailingRules(node, selector) {
+    trailingRules(node, selector, ctx) {
       const p = node.props;
       const rules: string[] = [];
       if (p.trackSrc)
         rules.push(
-          cssRule(`${selector}::-webkit-slider-runnable-track`, [
-            `background: ${cssUrl(assetPath(p.trackSrc))} center/100% 100% no-repeat;`,
-          ]),
+          cssRule(`${selector}::-webkit-slider-runnable-track`, [`background: ${ctx.assetUrl(p.trackSrc)} center/100% 100% no-repeat;`]),
         );
       if (p.handleSrc) {
         rules.push(
           cssRule(`${selector}::-webkit-slider-thumb`, [
-            `-webkit-appearance: none; width: 24px; height: 24px; background: ${cssUrl(assetPath(p.handleSrc))} center/contain no-repeat; border: none; margin-top: -10px;`,
+            `-webkit-appearance: none; width: 24px; height: 24px; background: ${ctx.assetUrl(p.handleSrc)} center/contain no-repeat; border: none; margin-top: -10px;`,
           ]),
         );
       }
