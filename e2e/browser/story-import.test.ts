@@ -119,6 +119,14 @@ describe('story import in the browser edition', () => {
     expect(Object.values(registry.assets)).toContainEqual(
       expect.objectContaining({ path: 'assets/chapters/harbour_night.oxcp', type: 'chapter' }),
     );
+
+    // The imported chapter opens in the chapter map, with its name, and closes clean.
+    await entry('harbour_night.oxcp').dblclick();
+    const chapterWindow = page.getByRole('dialog', { name: 'Chapter - harbour_night' });
+    await chapterWindow.getByRole('toolbar', { name: 'Chapter editor' }).getByText('Harbour Night', { exact: true }).waitFor();
+    await expect.poll(() => page.evaluate(() => performance.getEntriesByName('chapter-map-painted').length)).toBeGreaterThan(0);
+    await chapterWindow.getByRole('button', { name: 'Close' }).click();
+    await chapterWindow.waitFor({ state: 'detached' });
   });
 
   it('asks before replacing a chapter of the same id, and keeps it when refused', async () => {
