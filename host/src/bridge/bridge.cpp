@@ -232,8 +232,8 @@ json Bridge::open_url(const json& args) const {
 }
 
 json Bridge::create_window(const json& args) const {
-  WindowOptions options{string_arg(args, "label"), string_arg(args, "url"), "", size_arg(args, "width", 800),
-                        size_arg(args, "height", 600)};
+  WindowOptions options{string_arg(args, "label"),    string_arg(args, "url"),       "",
+                        size_arg(args, "width", 800), size_arg(args, "height", 600), ""};
   if (const json& title = arg(args, "title"); title.is_string()) options.title = title.get<std::string>();
   if (const json& background = arg(args, "background"); background.is_string()) {
     options.background = background.get<std::string>();
