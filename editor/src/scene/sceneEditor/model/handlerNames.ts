@@ -14,8 +14,10 @@ export function definesHandler(script: string, name: string): boolean {
 /** The member appended for a handler. */
 export const handlerStub = (name: string) => `${name}(e) {\n\n},`;
 
-/** The script with the stub appended at its end, after a blank line. */
-export function appendHandlerStub(script: string, name: string): string {
+/** The script with `block` appended at its end, after a blank line. */
+export function appendBlock(script: string, block: string): string {
   const body = script.replace(/\s+$/, '');
-  return body ? `${body}\n\n${handlerStub(name)}\n` : `${handlerStub(name)}\n`;
+  return body ? `${body}\n\n${block}\n` : `${block}\n`;
 }
+
+export const appendHandlerStub = (script: string, name: string) => appendBlock(script, handlerStub(name));
