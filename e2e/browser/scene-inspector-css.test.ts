@@ -119,6 +119,7 @@ describe('the scene inspector: CSS, animations, states and handlers', () => {
     await expect.poll(() => rule.inputValue()).toBe('animation: spin 2s cubic-bezier(0.42, 0, 0.57, 1.1) 1');
     await ruleEditor.getByRole('button', { name: 'Repeat forever' }).click();
     await expect.poll(() => rule.inputValue()).toBe('animation: spin 2s cubic-bezier(0.42, 0, 0.57, 1.1) infinite');
+    await ruleEditor.scrollIntoViewIfNeeded();
     await page.waitForTimeout(400);
     await page.screenshot({ path: `${shots}/scene-inspector-css.png` });
   });
