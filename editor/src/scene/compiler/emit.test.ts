@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { handlerCall } from './emit';
+import { contained, cssRule, handlerCall } from './emit';
 
 describe('handler references as calls', () => {
   it.each([
@@ -16,5 +16,29 @@ describe('handler references as calls', () => {
     ['go(,1)', null],
   ])('%s', (reference, expected) => {
     expect(handlerCall(reference, ['e'])).toBe(expected);
+  });
+});
+
+describe('author CSS stays inside its rule', () => {
+  it.each([
+    ['color: red', 'color: red'],
+    // Balanced nesting is the author's and is kept.
+    ['&:hover { color: red }', '&:hover { color: red }'],
+    ['content: "}"', 'content: "}"'],
+    ['content: "a\\"}"', 'content: "a\\"}"'],
+    // What would close the rule early, or leave it open, is escaped or closed.
+    ['color: red } body { display: none', 'color: red \\} body { display: none}'],
+    ['&:hover { color: red', '&:hover { color: red}'],
+    ['content: "open', 'content: "open"'],
+    ['color: red /* note', 'color: red /* note*/'],
+    ['color: red\\', 'color: red'],
+  ])('%s', (declaration, expected) => {
+    expect(contained(declaration)).toBe(expected);
+  });
+
+  it('closes the rule with its own brace whatever the declarations hold', () => {
+    const rule = cssRule('.scene-a', ['color: red } body { display: none', 'x: "</style>']);
+    expect(rule.split('\n').at(-1)).toBe('\t\t}');
+    expect(rule).not.toMatch(/[^\\]\}\s*body/);
   });
 });

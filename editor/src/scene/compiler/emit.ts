@@ -132,7 +132,50 @@ function canvasDeclarations(declarations: string[]): string[] {
 /** A CSS rule as the scene file writes it. */
 export function cssRule(selector: string, declarations: string[]): string {
   const list = canvasRules ? canvasDeclarations(declarations) : declarations;
-  return [`\t\t${selector} {`, ...list.map((d) => `\t\t\t${withSemicolon(d)}`), '\t\t}'].join('\n');
+  return [`\t\t${selector} {`, ...list.map((d) => `\t\t\t${withSemicolon(contained(d))}`), '\t\t}'].join('\n');
+}
+
+/**
+ * An author's declaration kept inside its rule: a "}" that closes nothing is escaped (the
+ * declaration becomes invalid rather than ending the rule), and an open block, string or comment
+ * is closed. Balanced nesting ("&:hover { … }") is left as typed.
+ */
+export function contained(declaration: string): string {
+  let out = '';
+  let depth = 0;
+  let quote = '';
+  for (let i = 0; i < declaration.length; i++) {
+    const c = declaration[i]!;
+    if (quote) {
+      if (c === '\\') {
+        out += c + (declaration[i + 1] ?? '');
+        i++;
+        continue;
+      }
+      if (c === quote) quote = '';
+    } else if (c === '/' && declaration[i + 1] === '*') {
+      const end = declaration.indexOf('*/', i + 2);
+      if (end < 0) return `${out}${declaration.slice(i)}*/${'}'.repeat(depth)}`;
+      out += declaration.slice(i, end + 2);
+      i = end + 1;
+      continue;
+    } else if (c === '\\') {
+      // A lone backslash at the end would escape the semicolon that closes the declaration.
+      if (i + 1 < declaration.length) out += c + declaration[i + 1];
+      i++;
+      continue;
+    } else if (c === '"' || c === "'") quote = c;
+    else if (c === '{') depth++;
+    else if (c === '}') {
+      if (depth === 0) {
+        out += '\\}';
+        continue;
+      }
+      depth--;
+    }
+    out += c;
+  }
+  return out + quote + '}'.repeat(depth);
 }
 
 export function withSemicolon(declaration: string): string {

@@ -175,6 +175,20 @@ describe('scene editing state on a real folder', () => {
     expect(store.sceneRoot.children[0]?.type).toBe('text');
   });
 
+  it('appends a handler stub to the script, or through the open script editor, and shows the script', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    store.appendToScript('onTap(e) {\n\n},');
+    expect([store.sceneRoot.props.script, store.isDirty, store.showScript]).toEqual(['onTap(e) {\n\n},\n', true, true]);
+    await store.save();
+    expect(readScene('Menu.oxsc').root.props.script).toBe('onTap(e) {\n\n},\n');
+
+    const buffer: string[] = [];
+    store.setScriptAppender((text) => buffer.push(text));
+    store.appendToScript('onOther(e) {\n\n},');
+    expect([buffer, store.sceneRoot.props.script]).toEqual([['onOther(e) {\n\n},'], 'onTap(e) {\n\n},\n']);
+  });
+
   it('undoes and redoes edits after the snapshot delay, keeping the selection on a node that exists', async () => {
     const store = await openEditor();
     await store.open(menuPath, answering().dialogs);

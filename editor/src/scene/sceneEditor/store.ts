@@ -10,6 +10,7 @@ import { instancingRefusal, loadScene, saveScene } from '../document/sceneFiles'
 import { ROOT_ID, walkNodes, type RootNode, type SceneDocument, type SceneNode } from '../document/nodeTypes';
 import type { NodeType } from '../nodes';
 import { SnapshotHistory } from './model/snapshotHistory';
+import { appendBlock } from './model/handlerNames';
 import {
   addNode,
   contains,
@@ -347,6 +348,24 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
   const undo = () => restore(history.undo());
   const redo = () => restore(history.redo());
 
+  /** Set by the open script editor, so appended code lands in its buffer (and its undo) rather than under it. */
+  let scriptAppender: ((text: string) => void) | null = null;
+  function setScriptAppender(appender: ((text: string) => void) | null): void {
+    scriptAppender = appender;
+  }
+
+  /** Appends code to the scene script (a handler stub) and shows the script editor. */
+  function appendToScript(text: string): void {
+    if (scriptAppender) scriptAppender(text);
+    else
+      edit(ROOT_ID, (root) => {
+        const props = root.props as RootNode['props'];
+        props.script = appendBlock(props.script ?? '', text);
+      });
+    showScriptGraph.value = false;
+    showScript.value = true;
+  }
+
   function setMeta(patch: Partial<FileMeta>): void {
     fileMeta.value = { ...fileMeta.value, ...patch };
     isDirty.value = true;
@@ -390,5 +409,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     undo,
     redo,
     setMeta,
+    appendToScript,
+    setScriptAppender,
   };
 });

@@ -98,6 +98,7 @@ export class StageRenderer {
   private sheetText = '';
   private disposed = false;
   private readonly outlines = shallowRef(true);
+  private previewed: { el: HTMLElement; className: string } | null = null;
   /** Times the scene sheet was rebuilt, for tests and the benchmark. */
   sheetBuilds = 0;
 
@@ -142,6 +143,33 @@ export class StageRenderer {
   setSelected(id: string) {
     for (const view of this.shadow.querySelectorAll('.ox-selected')) view.classList.remove('ox-selected');
     for (const view of this.views.values()) if (view.node.id === id) view.el.classList.add('ox-selected');
+  }
+
+  /**
+   * Adds `className` to one node's element (the inspector's state preview), taking it off the
+   * element that had it; null clears it. A node drawn anew later (a load, an undo) drops it.
+   */
+  setPreviewClass(id: string | null, className: string | null) {
+    this.previewed?.el.classList.remove(this.previewed.className);
+    this.previewed = null;
+    if (!id || !className) return;
+    for (const view of this.views.values()) {
+      if (view.node.id !== id) continue;
+      view.el.classList.add(className);
+      this.previewed = { el: view.el, className };
+      return;
+    }
+  }
+
+  /** Restarts the CSS animations of a node's element and its content. */
+  restartAnimations(id: string) {
+    for (const view of this.views.values()) {
+      if (view.node.id !== id) continue;
+      for (const animation of view.el.getAnimations({ subtree: true })) {
+        animation.cancel();
+        animation.play();
+      }
+    }
   }
 
   /** The element drawn for a node of the edited scene. */
