@@ -3,17 +3,7 @@ import type { AssetEntry } from '../../../../project/registry/registry';
 
 /** A field's kind: a registry type, or one of the two sides of the sub-scene flag. */
 export type PickerKind =
-  | 'image'
-  | 'video'
-  | 'audio'
-  | 'chapter'
-  | 'character'
-  | 'scene'
-  | 'subScene'
-  | 'scene3d'
-  | 'spineSkeleton'
-  | 'spineAtlas'
-  | 'sceneScript';
+  'image' | 'video' | 'audio' | 'chapter' | 'character' | 'scene' | 'subScene' | 'scene3d' | 'spineSkeleton' | 'spineAtlas' | 'sceneScript';
 
 const isSubScene = (entry: Pick<AssetEntry, 'props'>) => (entry.props as { subScene?: unknown } | undefined)?.subScene === true;
 
@@ -28,4 +18,4 @@ export function accepts(kind: PickerKind, entry: Pick<AssetEntry, 'type' | 'prop
 }
 
 /** The kind a file-manager drag names for this field ("application/x-ostrel-<kind>"). */
-export const dragKindOf = (kind: PickerKind) => registryTypeOf(kind === 'subScene' ? ('subscene' as PickerKind) : kind).toLowerCase();
+export const dragKindOf = (kind: PickerKind) => (kind === 'subScene' ? 'subscene' : kind.toLowerCase());
