@@ -158,4 +158,21 @@ describe('the scene inspector', () => {
     await page.screenshot({ path: `${shots}/scene-inspector.png` });
     expect(errors).toEqual([]);
   });
+
+  it('plays the game with the values edited in the inspector', async () => {
+    const popup = page.waitForEvent('popup');
+    await page.getByRole('button', { name: 'Play in editor' }).click();
+    const game = await popup;
+    const title = game.locator('.scene-title');
+    await expect.poll(() => title.textContent(), { timeout: 30_000 }).toBe('Lantern Square');
+    // 12.5 % of the scene's width, whatever the pop-up's scale.
+    const share = await title.evaluate((element) => {
+      const parent = element.parentElement!.getBoundingClientRect();
+      return (element.getBoundingClientRect().left - parent.left) / parent.width;
+    });
+    expect(share).toBeCloseTo(0.125, 2);
+    await game.locator('img[src*="menu_background.svg"]').waitFor({ state: 'attached' });
+    await game.close();
+    expect(errors).toEqual([]);
+  });
 });
