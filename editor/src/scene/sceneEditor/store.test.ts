@@ -245,7 +245,7 @@ describe('the inspector’s id and script actions', () => {
   it('moves the scene script into a shared script file beside the scene', async () => {
     const store = await openEditor();
     await store.open(menuPath, answering().dialogs);
-    store.edit(ROOT_ID, (root) => (root.props = { ...root.props, script: 'start() {},' }));
+    store.sceneRoot.props.script = 'start() {},';
     expect(await store.convertToSharedScript('Menu Script')).toBe('assets/scenes/Menu Script.oxss');
     expect(readFileSync(join(scenes(), 'Menu Script.oxss'), 'utf8')).toBe('start() {},');
     await store.save();
