@@ -44,7 +44,8 @@ describe('the scene editor in the browser edition', () => {
     await expect.poll(() => tree.getByRole('treeitem').count()).toBeGreaterThan(5);
     await row('Title').click();
     await expect.poll(() => row('Title').getAttribute('aria-selected')).toBe('true');
-    await expect.poll(() => sceneWindow.getByRole('complementary', { name: 'Inspector' }).innerText()).toContain('Title');
+    const inspector = sceneWindow.getByRole('complementary', { name: 'Inspector' });
+    await expect.poll(() => inspector.getByLabel('Name', { exact: true }).inputValue()).toBe('Title');
     await page.keyboard.press('ArrowDown');
     await expect.poll(() => row('Tagline').getAttribute('aria-selected')).toBe('true');
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent)).toContain(

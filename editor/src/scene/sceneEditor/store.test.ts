@@ -237,3 +237,33 @@ describe('scene editing state on a real folder', () => {
     expect(readScene('Menu.oxsc').root.children).toHaveLength(1);
   });
 });
+
+describe('the inspector’s id and script actions', () => {
+  it('sets a normalised reference id that the selection follows, refuses a clash, and regenerates', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    store.add(ROOT_ID, 'image');
+    const imageId = store.selectedId;
+    expect(store.setReference(imageId, 'title')).toBe('title');
+    expect(store.selectedId).toBe(imageId);
+
+    expect(store.setReference(imageId, 'Hero Image')).toBeNull();
+    expect([store.selectedId, store.selectedNode?.props.referenceable]).toEqual(['hero_image', true]);
+    expect(store.isDirty).toBe(true);
+
+    store.regenerateId('hero_image');
+    expect(store.selectedId).not.toBe('hero_image');
+    expect(store.selectedNode?.props.referenceable).toBeUndefined();
+  });
+
+  it('moves the scene script into a shared script file beside the scene', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    store.sceneRoot.props.script = 'start() {},';
+    expect(await store.convertToSharedScript('Menu Script')).toBe('assets/scenes/Menu Script.oxss');
+    expect(readFileSync(join(scenes(), 'Menu Script.oxss'), 'utf8')).toBe('start() {},');
+    await store.save();
+    expect(readScene('Menu.oxsc').root.props).toMatchObject({ scriptRef: 'assets/scenes/Menu Script.oxss' });
+    expect(readScene('Menu.oxsc').root.props.script).toBeUndefined();
+  });
+});

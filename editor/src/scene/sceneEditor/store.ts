@@ -5,7 +5,15 @@ import { computed, ref, shallowRef, toRaw } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import type { DocumentSource } from '../../project/documents/loadDocument';
 import { settingDefault } from '../../project/settings/settingsSchema';
-import { fitInstanceToContent, loadSceneText, newSceneDocument, serialiseScene } from '../document/sceneDocument';
+import {
+  fitInstanceToContent,
+  generateNodeId,
+  loadSceneText,
+  newSceneDocument,
+  normaliseReferenceId,
+  serialiseScene,
+  setReferenceId,
+} from '../document/sceneDocument';
 import { instancingRefusal, loadScene, saveScene } from '../document/sceneFiles';
 import { ROOT_ID, walkNodes, type RootNode, type SceneDocument, type SceneNode } from '../document/nodeTypes';
 import type { NodeType } from '../nodes';
@@ -336,6 +344,49 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     return true;
   }
 
+  /**
+   * Gives a node the id the user typed (normalised). Returns the id when another node holds it,
+   * so the caller can say so; null when it was set or nothing changed.
+   */
+  function setReference(nodeId: string, typed: string): string | null {
+    const node = locate(sceneRoot.value, nodeId)?.node;
+    if (!node || node.id === ROOT_ID) return null;
+    if (setReferenceId(sceneRoot.value, node, typed)) return normaliseReferenceId(typed);
+    if (node.id !== nodeId) {
+      if (selectedId.value === nodeId) selectedId.value = node.id;
+      structureChanged();
+    }
+    return null;
+  }
+
+  /** A fresh generated id; the node is no longer reached by the script. */
+  function regenerateId(nodeId: string): void {
+    const node = locate(sceneRoot.value, nodeId)?.node;
+    if (!node || node.id === ROOT_ID) return;
+    node.id = generateNodeId(node.type);
+    delete node.props.referenceable;
+    if (selectedId.value === nodeId) selectedId.value = node.id;
+    structureChanged();
+  }
+
+  /**
+   * Moves the scene's own script into `<name>.oxss` beside the scene and points the scene at it.
+   * Returns the new file's path; a write error goes to the caller.
+   */
+  async function convertToSharedScript(name: string): Promise<string | null> {
+    const host = editingScenePath.value;
+    if (!host) return null;
+    const folder = host.slice(0, -1);
+    const fileName = `${name}.oxss`;
+    const script = typeof sceneRoot.value.props.script === 'string' ? sceneRoot.value.props.script : '';
+    await project.createFile(folder, fileName, script);
+    const path = [...folder, fileName].join('/');
+    sceneRoot.value.props.scriptRef = path;
+    delete sceneRoot.value.props.script;
+    changed();
+    return path;
+  }
+
   function restore(snapshot: string | null): void {
     revision.value++;
     if (snapshot === null) return;
@@ -406,6 +457,9 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     move,
     dropFile,
     convert,
+    setReference,
+    regenerateId,
+    convertToSharedScript,
     undo,
     redo,
     setMeta,
