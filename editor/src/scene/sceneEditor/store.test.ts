@@ -4,13 +4,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { createApp } from 'vue';
+import { createApp, nextTick } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import { createPersistPlugin, persistInterval } from '../../project/settings/persistedState';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { ROOT_ID } from '../document/nodeTypes';
 import { makeNode, newSceneDocument, serialiseScene } from '../document/sceneDocument';
+import { sharedScriptTemplate } from '../../project/skeletons';
 import { useSceneEditStore, type SceneEditorDialogs } from './store';
 
 let scope: string;
@@ -221,5 +222,67 @@ describe('scene editing state on a real folder', () => {
     await again.open(menuPath, answering().dialogs);
     expect([again.isDirty, again.selectedId, again.selectedNode?.x]).toEqual([true, added, 123]);
     expect(readScene('Menu.oxsc').root.children).toHaveLength(1);
+  });
+});
+
+describe('the scene script in the editing state', () => {
+  const shared = () => join(scenes(), 'menu.oxss');
+  const pointAt = (store: ReturnType<typeof useSceneEditStore>, path: string) =>
+    store.edit(ROOT_ID, (node) => {
+      node.props.scriptRef = path;
+    });
+
+  it('shows the template for a scene without a script and keeps the script absent until it is edited', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    expect(store.scriptText).toBe(sharedScriptTemplate);
+    store.setScript(sharedScriptTemplate);
+    expect(store.isDirty).toBe(false);
+    store.setScript('onStart(){ log(1) },');
+    expect([store.isDirty, store.scriptText]).toEqual([true, 'onStart(){ log(1) },']);
+    await store.save();
+    expect(readScene('Menu.oxsc').root.props.script).toBe('onStart(){ log(1) },');
+  });
+
+  it('reads a shared script into a draft, writes it only on save, and drops it when the reference changes', async () => {
+    writeFileSync(shared(), 'a: 1,');
+    writeFileSync(join(scenes(), 'other.oxss'), 'b: 2,');
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    pointAt(store, 'assets/scenes/menu.oxss');
+    await store.openScript();
+    expect([store.sharedScriptDraft, store.scriptText, store.sharedScriptUnreadable]).toEqual(['a: 1,', 'a: 1,', false]);
+
+    store.setScript('a: 2,');
+    expect([store.isDirty, readFileSync(shared(), 'utf8')]).toEqual([true, 'a: 1,']);
+    // Reopening the editor keeps the draft rather than reading the file again.
+    await store.openScript();
+    expect(store.scriptText).toBe('a: 2,');
+    await store.save();
+    expect([readFileSync(shared(), 'utf8'), store.isDirty]).toEqual(['a: 2,', false]);
+
+    await store.openScript();
+    store.setScript('a: 3,');
+    pointAt(store, 'assets/scenes/other.oxss');
+    await nextTick();
+    expect(store.sharedScriptDraft).toBeNull();
+    await store.openScript();
+    expect(store.scriptText).toBe('b: 2,');
+    await store.save();
+    expect([readFileSync(shared(), 'utf8'), readFileSync(join(scenes(), 'other.oxss'), 'utf8')]).toEqual(['a: 2,', 'b: 2,']);
+    // The scene's own script was never touched by the shared one.
+    expect(readScene('Menu.oxsc').root.props.script).toBeUndefined();
+  });
+
+  it('opens an unreadable shared script empty with a notice and never creates the file unasked', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    pointAt(store, 'assets/scenes/missing.oxss');
+    await store.openScript();
+    expect([store.scriptText, store.sharedScriptUnreadable]).toEqual(['', true]);
+    expect(() => readFileSync(join(scenes(), 'missing.oxss'))).toThrow();
+    // Saving is asking: the empty text is written to the path.
+    await store.save();
+    expect(readFileSync(join(scenes(), 'missing.oxss'), 'utf8')).toBe('');
   });
 });
