@@ -227,10 +227,7 @@ describe('scene editing state on a real folder', () => {
 
 describe('the scene script in the editing state', () => {
   const shared = () => join(scenes(), 'menu.oxss');
-  const pointAt = (store: ReturnType<typeof useSceneEditStore>, path: string) =>
-    store.edit(ROOT_ID, (node) => {
-      node.props.scriptRef = path;
-    });
+  const pointAt = (store: ReturnType<typeof useSceneEditStore>, path: string) => (store.sceneRoot.props.scriptRef = path);
 
   it('shows the template for a scene without a script and keeps the script absent until it is edited', async () => {
     const store = await openEditor();

@@ -381,9 +381,8 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     const root = sceneRoot.value;
     const value = scriptToStore(root.props.script, text);
     if (value === undefined) return;
-    edit(ROOT_ID, (node) => {
-      node.props.script = value;
-    });
+    root.props.script = value;
+    changed();
   }
 
   function restore(snapshot: string | null): void {
