@@ -357,12 +357,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
   async function openScript(): Promise<void> {
     const ref = scriptRef.value;
     if (!ref || sharedScriptDraft.value !== null) return;
-    let text: string | null = null;
-    try {
-      text = await project.readFileText(ref.split('/'));
-    } catch {
-      text = null;
-    }
+    const text = await project.readFileText(ref.split('/')).catch(() => null);
     // The reference may have changed, or a draft appeared, while the file was read.
     if (scriptRef.value !== ref || sharedScriptDraft.value !== null) return;
     sharedScriptUnreadable.value = text === null;
