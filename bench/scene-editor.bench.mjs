@@ -19,6 +19,8 @@ const OPEN_BUDGET_MS = 300;
 const FRAME_BUDGET_MS = 16;
 const PROJECT = 'Bench Scenes';
 const NODES = 1000;
+const SCRIPT_LINES = 2000;
+const SCRIPT_OPEN_BUDGET_MS = 150;
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -26,6 +28,24 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
+
+/** A scene with one text node and a script of SCRIPT_LINES lines (five-line handlers). */
+function scriptScene() {
+  const lines = [];
+  for (let i = 0; lines.length < SCRIPT_LINES; i++) {
+    lines.push(
+      `// Handler ${i}`,
+      `onPress${i}(e) {`,
+      `  this.vars.count = (this.vars.count ?? 0) + ${i};`,
+      `  log('pressed', ${i});`,
+      '},',
+    );
+  }
+  const doc = benchScene();
+  doc.name = 'Scripted';
+  doc.root = { ...doc.root, name: 'Scripted', children: [], props: { ...doc.root.props, script: lines.join('\n') } };
+  return doc;
+}
 
 /** 100 containers on the root, each with a container and three other nodes, the inner container with five more. */
 function benchScene() {
@@ -125,6 +145,17 @@ try {
     },
     { project: PROJECT, text: JSON.stringify(benchScene()) },
   );
+  await page.evaluate(
+    async ({ project, text }) => {
+      const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
+      const assets = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('assets');
+      const scenes = await assets.getDirectoryHandle('scenes');
+      const writable = await (await scenes.getFileHandle('Scripted.oxsc', { create: true })).createWritable();
+      await writable.write(text);
+      await writable.close();
+    },
+    { project: PROJECT, text: JSON.stringify(scriptScene()) },
+  );
 
   const files = page.locator('.bottom-panel').getByRole('listbox', { name: 'Files' });
   await files.getByRole('option', { name: 'scenes', exact: true }).dblclick();
@@ -177,6 +208,34 @@ try {
     await waitForNodes(otherNodes);
     opens.push(await open('Bench.oxsc', NODES));
   }
+
+  // Script mode on a 2,000-line script: from the toggle's click to the frame after the editor shows its lines.
+  await open('Scripted.oxsc', 0);
+  await waitForNodes(0);
+  const toggleScript = () =>
+    page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const start = performance.now();
+          document.querySelector('[data-testid="script-toggle"]').click();
+          const check = () => {
+            if (document.querySelector('.scene-script .cm-line'))
+              requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+            else requestAnimationFrame(check);
+          };
+          check();
+        }),
+    );
+  const scriptFirst = await toggleScript();
+  const scriptOpens = [];
+  for (let run = 0; run < RUNS; run++) {
+    await page.locator('[data-testid="script-toggle"]').click();
+    await page.locator('.scene-editor .stage-host').waitFor();
+    scriptOpens.push(await toggleScript());
+  }
+  const scriptMedian = median(scriptOpens);
+  // Back to the big scene (clean, so no question) for the drag.
+  await open('Bench.oxsc', NODES);
 
   // Drag the middle container from its top-left corner, where none of its children lie.
   const drag = await page.evaluate(
@@ -231,6 +290,9 @@ try {
   console.log(
     `drag of one node over ${DRAG_FRAMES} frames: frame (event → edit → canvas update → paint) median ${frameMedian.toFixed(2)} ms, p95 ${percentile(drag.times, 0.95).toFixed(2)} ms; ` +
       `frame interval median ${median(drag.intervals).toFixed(1)} ms; style sheet rebuilt ${drag.sheetBuilds} times while dragging; node ends at left ${drag.left}`,
+  );
+  console.log(
+    `script editor on a ${SCRIPT_LINES}-line script: first use (CodeMirror loading) ${scriptFirst.toFixed(1)} ms; later openings ${scriptOpens.map((t) => t.toFixed(1)).join(', ')} ms, median ${scriptMedian.toFixed(1)} ms (budget ${SCRIPT_OPEN_BUDGET_MS} ms)`,
   );
   console.log(
     `ratio ${(openMedian / OPEN_BUDGET_MS).toFixed(2)} vs ${OPEN_BUDGET_MS} ms open, ${(frameMedian / FRAME_BUDGET_MS).toFixed(2)} vs ${FRAME_BUDGET_MS} ms drag`,

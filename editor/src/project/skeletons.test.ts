@@ -44,7 +44,9 @@ describe('new-document skeletons', () => {
   });
 
   it('writes scripts as text, an unparsable skeleton unchanged, and knows no other kinds', () => {
-    expect(newDocumentText('x.oxss')).toContain('// Called when scene is ready\nonStart() {\n},');
+    expect(newDocumentText('x.oxss')).toBe(
+      '// Called when scene is ready\nonStart(){\n\n},\n\n// Called when scene is unmounted\nonExit(){\n\n},',
+    );
     expect(newDocumentText('x.oxsc', {}, '{ not json')).toBe('{ not json');
     expect(newDocumentText('notes.txt')).toBeNull();
   });

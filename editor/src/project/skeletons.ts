@@ -95,9 +95,18 @@ const chapter = JSON.stringify({
 
 const character = JSON.stringify({ key: 'character', name: 'Character', description: '', tags: [], emotes: {}, properties: {} });
 
-const script = ['// Called when scene is ready', 'onStart() {', '},', '', '// Called when scene is unmounted', 'onExit() {', '},', ''].join(
-  '\n',
-);
+/** A new shared script (and the text a scene without a script shows in its script editor). */
+export const sharedScriptTemplate = [
+  '// Called when scene is ready',
+  'onStart(){',
+  '',
+  '},',
+  '',
+  '// Called when scene is unmounted',
+  'onExit(){',
+  '',
+  '},',
+].join('\n');
 
 /** What a new document depends on besides its own file name. */
 export interface SkeletonContext {
@@ -141,7 +150,7 @@ const skeletons: Record<string, { text: string; fill?: Fill }> = {
       document.name = base;
     },
   },
-  oxss: { text: script },
+  oxss: { text: sharedScriptTemplate },
 };
 
 /** A character's key: word characters and spaces kept, the rest spaced out, lower case, "_" for spaces. */

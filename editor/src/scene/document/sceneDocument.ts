@@ -146,27 +146,34 @@ export function serialiseScene(doc: SceneDocument): string {
   return JSON.stringify({ version, name, description, refImage, root }, null, 2);
 }
 
+/** What goes before a scene script to make it a program: positions in the program are this much past the script's. */
+export const sceneScriptOpening = '({\n';
+
 /** A scene script as the program it must parse as: the body of an object literal, as in a compiled scene. */
-export const sceneScriptProgram = (script: string) => `({\n${script}\n})`;
+export const sceneScriptProgram = (script: string) => `${sceneScriptOpening}${script}\n})`;
 
 /**
- * Null when the script parses as the body of an object literal (the form scene scripts take in a
- * compiled scene), else the parser's message. The parser reports positions in the wrapped text;
- * they are given back as the script's own line and column, so the author finds the place.
+ * Why the script does not parse as the body of an object literal (the form scene scripts take in
+ * a compiled scene), or null when it does. `message` gives the place as the script's own line and
+ * column, so the author finds it; `pos` is the parser's offset in the wrapped program, if it gave one.
  */
-export function checkSceneScript(script: string): string | null {
+export function sceneScriptProblem(script: string): { message: string; pos: number | null } | null {
   try {
     parse(sceneScriptProgram(script), { ecmaVersion: 'latest' });
     return null;
   } catch (error) {
-    const { message, loc } = error as Error & { loc?: { line: number; column: number } };
-    if (!loc) return message;
+    const { message, loc, pos } = error as Error & { loc?: { line: number; column: number }; pos?: number };
+    const at = typeof pos === 'number' ? pos : null;
+    if (!loc) return { message, pos: at };
     const text = message.replace(/ \(\d+:\d+\)$/, '');
     const line = loc.line - 1;
-    if (line > script.split('\n').length) return `${text} (at the end of the script)`;
-    return `${text} (line ${Math.max(line, 1)}, column ${loc.column + 1})`;
+    if (line > script.split('\n').length) return { message: `${text} (at the end of the script)`, pos: at };
+    return { message: `${text} (line ${Math.max(line, 1)}, column ${loc.column + 1})`, pos: at };
   }
 }
+
+/** Null when the script parses (see `sceneScriptProblem`), else the parser's message: the build's check. */
+export const checkSceneScript = (script: string): string | null => sceneScriptProblem(script)?.message ?? null;
 
 /** Refits an instance to its scene's content extent; false when the scene has no visible content. */
 export function fitInstanceToContent(instance: SceneNode, sceneRoot: SceneNode): boolean {

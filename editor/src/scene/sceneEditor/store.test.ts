@@ -4,13 +4,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { createApp } from 'vue';
+import { createApp, nextTick } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import { createPersistPlugin, persistInterval } from '../../project/settings/persistedState';
 import { DesktopBackend } from '../../project/storage/desktopBackend';
 import { createFolderBridge, MemoryStorage } from '../../project/storage/testing/folderBridge';
 import { ROOT_ID } from '../document/nodeTypes';
 import { makeNode, newSceneDocument, serialiseScene } from '../document/sceneDocument';
+import { sharedScriptTemplate } from '../../project/skeletons';
 import { useSceneEditStore, type SceneEditorDialogs } from './store';
 
 let scope: string;
@@ -175,18 +176,13 @@ describe('scene editing state on a real folder', () => {
     expect(store.sceneRoot.children[0]?.type).toBe('text');
   });
 
-  it('appends a handler stub to the script, or through the open script editor, and shows the script', async () => {
+  it('appends a handler stub to the script and shows the script', async () => {
     const store = await openEditor();
     await store.open(menuPath, answering().dialogs);
-    store.appendToScript('onTap(e) {\n\n},');
-    expect([store.sceneRoot.props.script, store.isDirty, store.showScript]).toEqual(['onTap(e) {\n\n},\n', true, true]);
+    await store.appendToScript('onTap(e) {\n\n},');
+    expect([store.scriptText.endsWith('onTap(e) {\n\n},\n'), store.isDirty, store.showScript]).toEqual([true, true, true]);
     await store.save();
-    expect(readScene('Menu.oxsc').root.props.script).toBe('onTap(e) {\n\n},\n');
-
-    const buffer: string[] = [];
-    store.setScriptAppender((text) => buffer.push(text));
-    store.appendToScript('onOther(e) {\n\n},');
-    expect([buffer, store.sceneRoot.props.script]).toEqual([['onOther(e) {\n\n},'], 'onTap(e) {\n\n},\n']);
+    expect(readScene('Menu.oxsc').root.props.script).toBe(store.scriptText);
   });
 
   it('undoes and redoes edits after the snapshot delay, keeping the selection on a node that exists', async () => {
@@ -265,5 +261,67 @@ describe('the inspector’s id and script actions', () => {
     await store.save();
     expect(readScene('Menu.oxsc').root.props).toMatchObject({ scriptRef: 'assets/scenes/Menu Script.oxss' });
     expect(readScene('Menu.oxsc').root.props.script).toBeUndefined();
+  });
+});
+
+describe('the scene script in the editing state', () => {
+  const shared = () => join(scenes(), 'menu.oxss');
+  const pointAt = (store: ReturnType<typeof useSceneEditStore>, path: string) => (store.sceneRoot.props.scriptRef = path);
+
+  it('shows the template for a scene without a script and keeps the script absent until it is edited', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    expect(store.scriptText).toBe(sharedScriptTemplate);
+    store.setScript(sharedScriptTemplate);
+    expect(store.isDirty).toBe(false);
+    store.setScript('onStart(){ log(1) },');
+    expect([store.isDirty, store.scriptText]).toEqual([true, 'onStart(){ log(1) },']);
+    await store.save();
+    expect(readScene('Menu.oxsc').root.props.script).toBe('onStart(){ log(1) },');
+  });
+
+  it('reads a shared script into a draft, writes it only on save, and drops it when the reference changes', async () => {
+    writeFileSync(shared(), 'a: 1,');
+    writeFileSync(join(scenes(), 'other.oxss'), 'b: 2,');
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    pointAt(store, 'assets/scenes/menu.oxss');
+    await store.openScript();
+    expect([store.sharedScriptDraft, store.scriptText, store.sharedScriptUnreadable]).toEqual(['a: 1,', 'a: 1,', false]);
+
+    store.setScript('a: 2,');
+    expect([store.isDirty, readFileSync(shared(), 'utf8')]).toEqual([true, 'a: 1,']);
+    // Reopening the editor keeps the draft rather than reading the file again.
+    await store.openScript();
+    expect(store.scriptText).toBe('a: 2,');
+    await store.save();
+    expect([readFileSync(shared(), 'utf8'), store.isDirty]).toEqual(['a: 2,', false]);
+
+    await store.openScript();
+    store.setScript('a: 3,');
+    pointAt(store, 'assets/scenes/other.oxss');
+    await nextTick();
+    expect(store.sharedScriptDraft).toBeNull();
+    await store.openScript();
+    expect(store.scriptText).toBe('b: 2,');
+    await store.save();
+    expect([readFileSync(shared(), 'utf8'), readFileSync(join(scenes(), 'other.oxss'), 'utf8')]).toEqual(['a: 2,', 'b: 2,']);
+    // The scene's own script was never touched by the shared one.
+    expect(readScene('Menu.oxsc').root.props.script).toBeUndefined();
+  });
+
+  it('opens an unreadable shared script empty with a notice and never creates the file unasked', async () => {
+    const store = await openEditor();
+    await store.open(menuPath, answering().dialogs);
+    pointAt(store, 'assets/scenes/missing.oxss');
+    await store.openScript();
+    expect([store.scriptText, store.sharedScriptUnreadable]).toEqual(['', true]);
+    expect(() => readFileSync(join(scenes(), 'missing.oxss'))).toThrow();
+    // Saving the scene leaves it alone (the file may only have failed to read); typing into it is asking.
+    await store.save();
+    expect(() => readFileSync(join(scenes(), 'missing.oxss'))).toThrow();
+    store.setScript('start() {},');
+    await store.save();
+    expect(readFileSync(join(scenes(), 'missing.oxss'), 'utf8')).toBe('start() {},');
   });
 });

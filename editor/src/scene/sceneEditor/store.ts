@@ -1,7 +1,7 @@
 // The scene editor's editing state: the open scene, its unsaved edits and dirty flag (kept in local
 // storage, so they survive a restart), the selection, the undo snapshots and the use cases.
 import { defineStore } from 'pinia';
-import { computed, ref, shallowRef, toRaw } from 'vue';
+import { computed, ref, shallowRef, toRaw, watch } from 'vue';
 import { useProjectStore } from '../../project/projectStore';
 import type { DocumentSource } from '../../project/documents/loadDocument';
 import { settingDefault } from '../../project/settings/settingsSchema';
@@ -17,6 +17,7 @@ import {
 import { instancingRefusal, loadScene, saveScene } from '../document/sceneFiles';
 import { ROOT_ID, walkNodes, type RootNode, type SceneDocument, type SceneNode } from '../document/nodeTypes';
 import type { NodeType } from '../nodes';
+import { scriptToStore, shownScript } from './model/scriptText';
 import { SnapshotHistory } from './model/snapshotHistory';
 import { appendBlock } from './model/handlerNames';
 import {
@@ -75,12 +76,27 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
    */
   const revision = shallowRef(0);
   const display = shallowRef({ width: 1280, height: 720 });
+  /** The shared script could not be read when its draft was made: the editor shows a notice. */
+  const sharedScriptUnreadable = shallowRef(false);
 
   const history = new SnapshotHistory(() => JSON.stringify(toRaw(sceneRoot.value)));
   const canUndo = computed(() => (void revision.value, history.canUndo));
   const canRedo = computed(() => (void revision.value, history.canRedo));
   const selectedNode = computed<SceneNode | null>(() => locate(sceneRoot.value, selectedId.value)?.node ?? null);
   const isUnreadable = computed(() => documentSource.value === 'unreadable');
+  const scriptRef = computed(() => {
+    const value = sceneRoot.value.props.scriptRef;
+    return typeof value === 'string' ? value : '';
+  });
+  /** The text the script editor shows: the shared script's draft, or the scene's own script (or the template). */
+  const scriptText = computed(() => (scriptRef.value ? (sharedScriptDraft.value ?? '') : shownScript(sceneRoot.value.props.script)));
+
+  // A draft belongs to the file it was read from; pointing the scene elsewhere drops it unwritten.
+  watch(scriptRef, (next, previous) => {
+    if (next === previous) return;
+    sharedScriptDraft.value = null;
+    sharedScriptUnreadable.value = false;
+  });
 
   // A drag edits one node per frame: remember it rather than searching 1,000 nodes each time.
   let lastEdited: SceneNode | null = null;
@@ -150,6 +166,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     showScript.value = false;
     showScriptGraph.value = false;
     sharedScriptDraft.value = null;
+    sharedScriptUnreadable.value = false;
     collapsed.value = new Set();
     loading.value = true;
     try {
@@ -206,9 +223,12 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
       const doc: SceneDocument = { ...fileMeta.value, root: sceneRoot.value };
       await saveScene(project, path, { doc, source: documentSource.value });
       const scriptRef = sceneRoot.value.props.scriptRef;
-      if (typeof scriptRef === 'string' && scriptRef && sharedScriptDraft.value !== null) {
+      // A shared script that could not be read is written only once the author has typed into it.
+      const untouchedUnreadable = sharedScriptUnreadable.value && sharedScriptDraft.value === '';
+      if (typeof scriptRef === 'string' && scriptRef && sharedScriptDraft.value !== null && !untouchedUnreadable) {
         await project.saveFile(scriptRef.split('/'), sharedScriptDraft.value);
         sharedScriptDraft.value = null;
+        sharedScriptUnreadable.value = false;
       }
       isDirty.value = false;
     } finally {
@@ -387,6 +407,33 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     return path;
   }
 
+  /** Before the script editor shows: reads the shared script into the draft unless one is held (empty when unreadable). */
+  async function openScript(): Promise<void> {
+    const ref = scriptRef.value;
+    if (!ref || sharedScriptDraft.value !== null) return;
+    const text = await project.readFileText(ref.split('/')).catch(() => null);
+    // The reference may have changed, or a draft appeared, while the file was read.
+    if (scriptRef.value !== ref || sharedScriptDraft.value !== null) return;
+    sharedScriptUnreadable.value = text === null;
+    sharedScriptDraft.value = text ?? '';
+  }
+
+  /** The script editor's text after an edit: into the draft, or into `props.script` (left absent for an untouched template). */
+  function setScript(text: string): void {
+    if (text === scriptText.value) return;
+    if (scriptRef.value) {
+      sharedScriptDraft.value = text;
+      if (!isDirty.value) isDirty.value = true;
+      revision.value++;
+      return;
+    }
+    const root = sceneRoot.value;
+    const value = scriptToStore(root.props.script, text);
+    if (value === undefined) return;
+    root.props.script = value;
+    changed();
+  }
+
   function restore(snapshot: string | null): void {
     revision.value++;
     if (snapshot === null) return;
@@ -400,19 +447,14 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
   const redo = () => restore(history.redo());
 
   /** Set by the open script editor, so appended code lands in its buffer (and its undo) rather than under it. */
-  let scriptAppender: ((text: string) => void) | null = null;
-  function setScriptAppender(appender: ((text: string) => void) | null): void {
-    scriptAppender = appender;
-  }
-
-  /** Appends code to the scene script (a handler stub) and shows the script editor. */
-  function appendToScript(text: string): void {
-    if (scriptAppender) scriptAppender(text);
-    else
-      edit(ROOT_ID, (root) => {
-        const props = root.props as RootNode['props'];
-        props.script = appendBlock(props.script ?? '', text);
-      });
+  /**
+   * Appends code to the scene's script (a handler stub), its own or the shared one, and shows the
+   * script editor; an open editor follows the text. A shared script that could not be read is left
+   * alone: the stub would otherwise become the whole file on the next save.
+   */
+  async function appendToScript(text: string): Promise<void> {
+    await openScript();
+    if (!(scriptRef.value && sharedScriptUnreadable.value)) setScript(appendBlock(scriptText.value, text));
     showScriptGraph.value = false;
     showScript.value = true;
   }
@@ -443,6 +485,9 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     canRedo,
     selectedNode,
     isUnreadable,
+    scriptRef,
+    scriptText,
+    sharedScriptUnreadable,
     open,
     confirmClose,
     forget,
@@ -464,6 +509,7 @@ export const useSceneEditStore = defineStore('sceneEdit', () => {
     redo,
     setMeta,
     appendToScript,
-    setScriptAppender,
+    openScript,
+    setScript,
   };
 });

@@ -1,0 +1,151 @@
+// The scene script editor: CodeMirror 6 behind the few calls the script view needs. The view loads
+// this module with import() when script mode first opens, so CodeMirror never reaches the first
+// screen; later openings reuse the loaded module.
+import { closeBrackets, closeBracketsKeymap } from '@codemirror/autocomplete';
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { javascript } from '@codemirror/lang-javascript';
+import {
+  bracketMatching,
+  defaultHighlightStyle,
+  foldGutter,
+  foldKeymap,
+  indentOnInput,
+  indentUnit,
+  syntaxHighlighting,
+} from '@codemirror/language';
+import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
+import { EditorSelection, EditorState } from '@codemirror/state';
+import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from '@codemirror/view';
+import type { ScriptDiagnostic, ScriptEditorPosition } from '../../model/scriptText';
+
+export interface ScriptEditorOptions {
+  parent: HTMLElement;
+  text: string;
+  position: ScriptEditorPosition | null;
+  /** The editable area's accessible name. */
+  label: string;
+  onChange(text: string): void;
+  /** Escape with nothing else to close (search panel, selection): the view moves the focus out. */
+  onEscape(): void;
+}
+
+export interface ScriptCodeEditor {
+  text(): string;
+  /** Replaces the whole text (an edit made elsewhere), keeping the caret where the text allows. */
+  replaceText(text: string): void;
+  showDiagnostic(diagnostic: ScriptDiagnostic | null): void;
+  position(): ScriptEditorPosition;
+  focus(): void;
+  destroy(): void;
+}
+
+const theme = EditorView.theme({
+  '&': { height: '100%', fontSize: '13px', color: 'var(--color-text)', backgroundColor: 'var(--color-bg)' },
+  '&.cm-focused': { outline: 'none' },
+  '.cm-scroller': { fontFamily: '"Cascadia Code", "Fira Code", monospace', lineHeight: '1.6' },
+  '.cm-content': { caretColor: 'var(--color-text)' },
+  '.cm-gutters': {
+    backgroundColor: 'var(--color-surface)',
+    color: 'var(--color-text-muted)',
+    borderRight: '1px solid var(--color-border)',
+  },
+  '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: 'var(--color-hover)' },
+  '&.cm-focused .cm-selectionBackground, .cm-selectionBackground, ::selection': {
+    backgroundColor: 'color-mix(in srgb, var(--color-accent) 30%, transparent)',
+  },
+});
+
+export function createScriptEditor(options: ScriptEditorOptions): ScriptCodeEditor {
+  // Set while the text is replaced from outside, so the change is not echoed back as an edit.
+  let replacing = false;
+  const clamp = (offset: number, length: number) => Math.min(Math.max(offset, 0), length);
+  const cursor = clamp(options.position?.cursor ?? 0, options.text.length);
+
+  const view = new EditorView({
+    parent: options.parent,
+    state: EditorState.create({
+      doc: options.text,
+      selection: EditorSelection.cursor(cursor),
+      extensions: [
+        lineNumbers(),
+        highlightActiveLineGutter(),
+        foldGutter(),
+        lintGutter(),
+        history(),
+        indentUnit.of('  '),
+        EditorState.tabSize.of(2),
+        indentOnInput(),
+        bracketMatching(),
+        closeBrackets(),
+        highlightActiveLine(),
+        highlightSelectionMatches(),
+        search({ top: true }),
+        javascript(),
+        syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+        EditorView.lineWrapping,
+        keymap.of([
+          ...closeBracketsKeymap,
+          ...searchKeymap,
+          ...foldKeymap,
+          ...defaultKeymap,
+          ...historyKeymap,
+          indentWithTab,
+          {
+            key: 'Escape',
+            run: () => {
+              options.onEscape();
+              return true;
+            },
+          },
+        ]),
+        theme,
+        EditorView.contentAttributes.of({ spellcheck: 'false', autocorrect: 'off', autocapitalize: 'off', 'aria-label': options.label }),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged && !replacing) options.onChange(update.state.sliceDoc());
+        }),
+      ],
+    }),
+  });
+  if (options.position) {
+    const { scrollTop } = options.position;
+    view.dispatch({ effects: EditorView.scrollIntoView(cursor, { y: 'start' }) });
+    requestAnimationFrame(() => (view.scrollDOM.scrollTop = scrollTop));
+  }
+
+  return {
+    text: () => view.state.sliceDoc(),
+    replaceText(text) {
+      const old = view.state.sliceDoc();
+      if (old === text) return;
+      // Replace only the changed middle, so the caret before or after it keeps its place.
+      let start = 0;
+      while (start < old.length && start < text.length && old[start] === text[start]) start++;
+      let end = 0;
+      while (end < old.length - start && end < text.length - start && old[old.length - 1 - end] === text[text.length - 1 - end]) end++;
+      replacing = true;
+      try {
+        view.dispatch({ changes: { from: start, to: old.length - end, insert: text.slice(start, text.length - end) } });
+      } finally {
+        replacing = false;
+      }
+    },
+    showDiagnostic(diagnostic) {
+      const length = view.state.doc.length;
+      const diagnostics = diagnostic
+        ? [
+            {
+              from: clamp(diagnostic.from, length),
+              to: clamp(diagnostic.to, length),
+              severity: 'error' as const,
+              message: diagnostic.message,
+            },
+          ]
+        : [];
+      view.dispatch(setDiagnostics(view.state, diagnostics));
+    },
+    position: () => ({ cursor: view.state.selection.main.head, scrollTop: view.scrollDOM.scrollTop }),
+    focus: () => view.focus(),
+    destroy: () => view.destroy(),
+  };
+}
