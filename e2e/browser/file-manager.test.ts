@@ -234,7 +234,11 @@ describe('the file manager in the browser edition', () => {
     await picture.waitFor();
     const name = (await picture.getAttribute('aria-label'))!;
     await picture.dblclick();
-    await page.getByRole('dialog', { name: `Image - ${name.replace(/\.[^.]+$/, '')}` }).waitFor();
+    const viewer = page.getByRole('dialog', { name: `Image - ${name.replace(/\.[^.]+$/, '')}` });
+    await viewer.waitFor();
+    // Closed again, so that a viewer still loading cannot take the focus from the next test's keys.
+    await viewer.getByRole('button', { name: 'Close' }).click();
+    await viewer.waitFor({ state: 'detached' });
   });
 
   it('works from the keyboard and in narrow mode', async () => {
