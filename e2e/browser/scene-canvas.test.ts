@@ -2,7 +2,7 @@ import { mkdirSync } from 'node:fs';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
-import { createBrowserProject } from '../support/browserProject';
+import { createBrowserProject, findStoredNode, storedText } from '../support/browserProject';
 import { useBuiltEditorInChromium } from '../support/session';
 import type { Game } from '../support/game';
 import { useTemplateGame } from '../support/templateGame';
@@ -31,23 +31,10 @@ describe('the scene canvas', () => {
   const errors: string[] = [];
 
   /** A node of the scene as saved in the project's storage. */
-  const saved = (id: string) =>
-    page.evaluate(
-      async ({ project, id }) => {
-        const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-        const assets = await (await projects.getDirectoryHandle(project)).getDirectoryHandle('assets');
-        const file = await (await (await assets.getDirectoryHandle('scenes')).getFileHandle('Main Menu.oxsc')).getFile();
-        const find = (node: StoredNode): StoredNode | null => {
-          if (node.id === id) return node;
-          for (const child of node.children ?? []) {
-            const found = find(child);
-            if (found) return found;
-          }
-          return null;
-        };
-        return find(JSON.parse(await file.text()).root);
-      },
-      { project: projectName, id },
+  const saved = async (id: string) =>
+    findStoredNode<StoredNode>(
+      JSON.parse((await storedText(page, projectName, 'assets/scenes/Main Menu.oxsc'))!).root,
+      (node) => node.id === id,
     );
   const zoom = async () => Number(await canvas.getAttribute('data-zoom'));
   const centreOf = async (locator: Locator) => {

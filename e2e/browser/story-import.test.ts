@@ -2,7 +2,7 @@ import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
-import { createBrowserProject } from '../support/browserProject';
+import { createBrowserProject, storedText as storedProjectText } from '../support/browserProject';
 
 const projectName = 'Import Game';
 
@@ -30,22 +30,7 @@ interface StoredChapter {
   nodes: { id: string; content: string; connections: string[]; brokenLinks: string[]; isStartNode?: boolean }[];
 }
 
-/** A file of the project in the origin-private file system, or null when it does not exist. */
-async function storedText(page: Page, path: string): Promise<string | null> {
-  return page.evaluate(
-    async ({ name, path }) => {
-      try {
-        let dir = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('projects')).getDirectoryHandle(name);
-        const parts = path.split('/');
-        for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part);
-        return await (await (await dir.getFileHandle(parts.at(-1)!)).getFile()).text();
-      } catch {
-        return null;
-      }
-    },
-    { name: projectName, path },
-  );
-}
+const storedText = (page: Page, path: string) => storedProjectText(page, projectName, path);
 
 describe('story import in the browser edition', () => {
   const editor = useBuiltEditorInChromium();

@@ -14,6 +14,33 @@ export async function createBrowserProject(
   await page.getByRole('button', { name: 'Main menu' }).waitFor();
 }
 
+/** A file of a browser project as the origin-private file system holds it, or null when it does not exist. */
+export function storedText(page: Page, project: string, path: string): Promise<string | null> {
+  return page.evaluate(
+    async ({ project, path }) => {
+      try {
+        let dir = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('projects')).getDirectoryHandle(project);
+        const parts = path.split('/');
+        for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part);
+        return await (await (await dir.getFileHandle(parts.at(-1)!)).getFile()).text();
+      } catch {
+        return null;
+      }
+    },
+    { project, path },
+  );
+}
+
+/** The first node of a stored scene tree, parents first, that `matches`. */
+export function findStoredNode<N extends { children?: N[] }>(node: N, matches: (node: N) => boolean): N | null {
+  if (matches(node)) return node;
+  for (const child of node.children ?? []) {
+    const found = findStoredNode(child, matches);
+    if (found) return found;
+  }
+  return null;
+}
+
 /**
  * A 440 Hz tone as a 16-bit mono PCM WAV at 22 050 Hz, base64 so it crosses into the page as
  * it is; `swell` fades it in and out, so its waveform is not one flat band.
