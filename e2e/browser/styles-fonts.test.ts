@@ -57,7 +57,10 @@ describe('the styles and fonts managers in Chromium', () => {
     await fonts.getByRole('button', { name: 'Download Orbitron' }).focus();
     await page.keyboard.press('Enter');
     await fonts.getByText('Installed', { exact: true }).waitFor();
-    expect(service.requests.filter((path) => path.startsWith('/files/Orbitron/'))).toHaveLength(3);
+    // The page's own preview of the family may fetch a face too; each face is asked for.
+    expect(new Set(service.requests.filter((path) => path.startsWith('/files/Orbitron/')))).toEqual(
+      new Set(['latin-400-normal', 'latin-700-normal', 'latin-700-italic'].map((face) => `/files/Orbitron/${face}.woff2`)),
+    );
 
     await fonts.getByRole('searchbox').fill('Zzyzx');
     await fonts.getByText('No fonts match "Zzyzx"').waitFor();
