@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
+import { createBrowserProject } from './support/browserProject.mjs';
 
 const FILES = 10_000;
 const RUNS = 7;
@@ -38,12 +39,7 @@ const context = await chromium.launchPersistentContext(profile, {
 try {
   const page = await context.newPage();
   await page.goto(server.url);
-  await page.getByRole('button', { name: /Blank Project/ }).click();
-  const create = page.getByRole('dialog', { name: 'New Project' });
-  await create.getByLabel('Browser Storage').check();
-  await create.getByRole('textbox').fill(PROJECT);
-  await create.getByRole('button', { name: 'Create Project' }).click();
-  await page.getByRole('button', { name: 'Main menu' }).waitFor();
+  await createBrowserProject(page, 'Blank Project', PROJECT);
 
   // The files go straight into storage, as if copied in from outside.
   await page.evaluate(

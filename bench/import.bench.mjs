@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
+import { createBrowserProject } from './support/browserProject.mjs';
 
 const PASSAGES = 5_000;
 const LINKS_PER_PASSAGE = 3;
@@ -54,12 +55,7 @@ try {
   const page = await context.newPage();
   page.setDefaultTimeout(60_000);
   await page.goto(server.url);
-  await page.getByRole('button', { name: /Blank Project/ }).click();
-  const create = page.getByRole('dialog', { name: 'New Project' });
-  await create.getByLabel('Browser Storage').check();
-  await create.getByRole('textbox').fill(PROJECT);
-  await create.getByRole('button', { name: 'Create Project' }).click();
-  await page.getByRole('button', { name: 'Main menu' }).waitFor();
+  await createBrowserProject(page, 'Blank Project', PROJECT);
   const dialog = page.locator('.dialog-backdrop').getByRole('dialog');
 
   const times = [];

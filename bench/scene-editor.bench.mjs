@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
+import { createBrowserProject } from './support/browserProject.mjs';
 
 const RUNS = 5;
 const DRAG_FRAMES = 180;
@@ -126,12 +127,7 @@ const context = await chromium.launchPersistentContext(profile, {
 try {
   const page = await context.newPage();
   await page.goto(server.url);
-  await page.getByRole('button', { name: /Basic Template/ }).click();
-  const create = page.getByRole('dialog', { name: 'New Project' });
-  await create.getByLabel('Browser Storage').check();
-  await create.getByRole('textbox').fill(PROJECT);
-  await create.getByRole('button', { name: 'Create Project' }).click();
-  await page.getByRole('button', { name: 'Main menu' }).waitFor();
+  await createBrowserProject(page, 'Basic Template', PROJECT);
 
   // The scene goes straight into storage, as if copied in from outside.
   await page.evaluate(
