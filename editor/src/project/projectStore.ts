@@ -286,6 +286,8 @@ export const useProjectStore = defineStore('project', () => {
     readDir: (folder: ProjectPath, options?: ReadDirOptions) => requireFiles().readDir(folder, options),
     /** Lists a folder without registering it: show the names first, then `registerListed` and `readDetails`. */
     listFolder: (folder: ProjectPath) => requireFiles().backend.readDir(folder, { details: false }),
+    /** The folder as the registry knows it (registered files, sub-folders holding some), read from memory. */
+    registeredListing: (folder: ProjectPath) => requireFiles().registeredListing(folder),
     /** Registers the listed files that have none yet (one registry write); true when any was. */
     registerListed: (entries: readonly DirectoryEntry[]) => requireFiles().registerListed(entries),
     /** Size and date of files in one folder, in the order of `names`; null for one that cannot be read. */

@@ -141,6 +141,23 @@ export class AssetRegistry {
     for (const entry of moved) this.put(withPath(entry, to + entry.path.slice(from.length)));
   }
 
+  /**
+   * What the registry knows of one folder: the files registered directly in it and the names of
+   * the sub-folders that hold registered files. Empty folders and unregistered files are missing.
+   */
+  contentsOf(folder: ProjectPath): { files: AssetEntry[]; folders: string[] } {
+    const prefix = folder.length ? `${folder.join('/')}/` : '';
+    const files: AssetEntry[] = [];
+    const folders = new Set<string>();
+    for (const entry of this.entries) {
+      if (!entry.path.startsWith(prefix)) continue;
+      const slash = entry.path.indexOf('/', prefix.length);
+      if (slash < 0) files.push(entry);
+      else folders.add(entry.path.slice(prefix.length, slash));
+    }
+    return { files, folders: [...folders] };
+  }
+
   /** "scene" lists scenes that are not sub-scenes, "subscene" the others; any other name is a type. */
   filesOfType(type: string): AssetEntry[] {
     if (type === 'scene') return this.entries.filter((e) => e.type === 'scene' && e.props.subScene !== true);

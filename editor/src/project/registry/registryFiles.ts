@@ -248,6 +248,22 @@ export class RegistryFiles {
     if (failures.length) throw new Error(`Some entries could not be deleted:\n${failures.join('\n')}`);
   }
 
+  /**
+   * A folder's listing as the registry knows it, without touching storage: a big folder can be
+   * shown at once while the real listing (which also finds unregistered files) is on its way.
+   */
+  registeredListing(folder: ProjectPath): DirectoryEntry[] {
+    const { files, folders } = this.registry.contentsOf(folder);
+    const entry = (name: string, kind: DirectoryEntry['kind']): DirectoryEntry => {
+      const fullPath = [...folder, name];
+      return { name, fullPath, containingPath: [...folder], id: joinPath(fullPath), kind };
+    };
+    return [
+      ...folders.map((name) => entry(name, 'directory')),
+      ...files.map((file) => entry(file.path.slice(file.path.lastIndexOf('/') + 1), 'file')),
+    ];
+  }
+
   /** Lists a folder and registers any file in it that has no entry yet (one registry write for all). */
   async readDir(folder: ProjectPath, options?: ReadDirOptions): Promise<DirectoryEntry[]> {
     const entries = await this.backend.readDir(folder, options);

@@ -66,6 +66,18 @@ describe('file manager store on a real folder', () => {
     expect(store.treeRows.map((row) => row.name)).toEqual(['assets', 'images']);
   });
 
+  it('shows a folder never listed from the registry at once, then as storage lists it', async () => {
+    const { store } = await openManager();
+    rmSync(join(folder, 'assets', 'images', 'bg.png'));
+    writeFileSync(join(folder, 'assets', 'images', 'new.png'), 'png');
+    const names = () => store.visible.map((entry) => entry.name);
+    const listed = store.navigate(['assets', 'images']);
+    // Only what the registry knows: the empty sub-folder and the file copied in are not there yet.
+    expect(names()).toEqual(['bg.png']);
+    await listed;
+    expect(names()).toEqual(['ui', 'new.png']);
+  });
+
   it('shows the names first, fills sizes and dates as they are read, and sorts by size once all are in', async () => {
     writeFileSync(join(folder, 'assets', 'images', 'a.txt'), 'x'.repeat(900));
     writeFileSync(join(folder, 'assets', 'images', 'c.txt'), 'x');

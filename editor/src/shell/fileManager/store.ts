@@ -168,7 +168,10 @@ export const useFileManagerStore = defineStore('fileManager', () => {
     if (currentPath.value.length > 0) workspace.currentPath = [...currentPath.value];
     selection.value = new Set();
     closeContextMenu();
-    entries.value = recentListings.get(joinPath(currentPath.value)) ?? [];
+    // A folder seen before shows as it was; one never seen shows what the registry knows of it.
+    // Either way the real listing follows and replaces it.
+    const folder = currentPath.value;
+    entries.value = recentListings.get(joinPath(folder)) ?? (folder.length ? project.registeredListing(folder) : []);
     return list();
   }
 
