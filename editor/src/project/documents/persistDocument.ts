@@ -1,3 +1,4 @@
+import { KeyedError } from '../keyedError';
 import type { ProjectPath } from '../paths';
 import type { History, Transaction } from './history';
 import type { DocumentSource } from './loadDocument';
@@ -8,11 +9,14 @@ export interface DocumentWriter {
 }
 
 /** A write refused because the document's file could not be read when it was loaded. */
-export class UnreadableDocumentError extends Error {
+export class UnreadableDocumentError extends KeyedError {
   override name = 'UnreadableDocumentError';
 
   constructor(readonly path: string) {
-    super(`"${path}" could not be read when it was opened, so it is not written over.`);
+    super(
+      { key: 'hub.errors.documentNotOverwritten', values: { file: path } },
+      `"${path}" could not be read when it was opened, so it is not written over.`,
+    );
   }
 }
 
