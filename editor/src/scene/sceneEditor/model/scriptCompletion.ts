@@ -110,7 +110,8 @@ function audioAnswer(before: string, after: string, cursor: number, scope: Compl
   const match = audioArgument.exec(before);
   if (!match) return null;
   const [, call, quote, typed] = match as unknown as [string, string, string, string];
-  const names = [...new Set(scope.audio[audioCalls[call]!].map(normaliseName))];
+  const bus = audioCalls[call]!;
+  const names = [...new Set(scope.audio[bus].map(normaliseName))];
   const lower = typed.toLowerCase();
   // Closing characters a bracket-closing editor has already put after the caret are passed over, not doubled.
   let to = cursor;
@@ -118,7 +119,7 @@ function audioAnswer(before: string, after: string, cursor: number, scope: Compl
     if (after[to - cursor] === closing) to++;
     else break;
   }
-  const options = names.filter((name) => name.startsWith(lower)).map((name) => option(name, 'variable', call!, `${name}${quote});`));
+  const options = names.filter((name) => name.startsWith(lower)).map((name) => option(name, 'variable', bus, `${name}${quote});`));
   return { from: cursor - typed.length, to, options };
 }
 
