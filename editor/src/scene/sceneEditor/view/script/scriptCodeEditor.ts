@@ -89,8 +89,11 @@ const literalNodes: Record<string, 'string' | 'comment'> = {
 function scriptCompletions(scope: () => CompletionScope) {
   return (context: CompletionContext): CompletionResult | null => {
     const { state, pos, explicit } = context;
+    const started = performance.now();
     const inLiteral = literalNodes[syntaxTree(state).resolveInner(pos, -1).name] ?? null;
     const answer = completeScript({ text: state.sliceDoc(), cursor: pos, explicit, inLiteral }, scope());
+    // How long the answer took, for the scene editor's benchmark (it must fit in a frame).
+    if (context.view) context.view.dom.dataset.completionMs = (performance.now() - started).toFixed(2);
     if (!answer?.options.length) return null;
     const options: Completion[] = answer.options.map((option) => ({
       label: option.label,
