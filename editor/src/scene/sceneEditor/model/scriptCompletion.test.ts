@@ -1,8 +1,11 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { sceneBuilder } from '../../compiler/sceneBuilder';
 import type { SceneNode } from '../../document/nodeTypes';
 import { sceneFrom } from '../testing/sceneBuilder';
 import { completeScript, scriptDomKeys, type CompletionScope } from './scriptCompletion';
+import { globalEntries } from './scriptCompletionTables';
 
 const scope: CompletionScope = {
   audio: {
@@ -156,5 +159,26 @@ describe('node references', () => {
       expect(read(dom), offer.insert).toBeTruthy();
     }
     expect(Object.keys(dom).sort()).toEqual([...keys].sort());
+  });
+});
+
+describe('the globals offered', () => {
+  const api = readFileSync(join(__dirname, '../../../../../runtime-templates/api/runtime.d.ts'), 'utf8');
+  const globals = readFileSync(join(__dirname, '../../../../../runtime-templates/api/globals.d.ts'), 'utf8');
+  /** The body of an interface of the runtime's API, by name. */
+  const membersOf = (name: string) => api.match(new RegExp(`export interface ${name} \\{([\\s\\S]*?)\\n\\}`))?.[1] ?? '';
+
+  it('name only what a built game has', () => {
+    const missing = globalEntries
+      .map((entry) => entry.label)
+      .filter((label) => !/^(Math\.|this\.|const )/.test(label))
+      .filter((label) => {
+        const [, object, name] = /^([A-Za-z]+)(?:\.([A-Za-z]+))?/.exec(label)!;
+        if (!name) return !new RegExp(`declare const ${object}:`).test(globals);
+        return (
+          !new RegExp(`declare const ${object}:`).test(globals) || !new RegExp(`\\n\\s*(readonly )?${name}[(<:?]`).test(membersOf(object!))
+        );
+      });
+    expect(missing).toEqual([]);
   });
 });
