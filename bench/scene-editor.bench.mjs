@@ -230,6 +230,41 @@ try {
     scriptOpens.push(await toggleScript());
   }
   const scriptMedian = median(scriptOpens);
+
+  // Completion on that script: the caret after the "this.vars." of its third line (every scene
+  // variable use in the 2,000 lines is scanned), Ctrl+Space. Reported: the completion source's own
+  // time (the editor notes it on its element), and from the key until the list is in the page and
+  // until the frame after it; those two include CodeMirror's fixed 50 ms wait before an asked-for
+  // completion starts.
+  await page.locator('.scene-script .cm-content').focus();
+  await page.keyboard.press('Control+Home');
+  for (const key of ['ArrowDown', 'ArrowDown', 'Home', ...Array(10).fill('ArrowRight')]) await page.keyboard.press(key);
+  const completions = [];
+  for (let run = 0; run < RUNS; run++) {
+    await page.evaluate(() => {
+      window.completionTimed = new Promise((resolve) => {
+        let start;
+        const onKey = (event) => {
+          if (event.ctrlKey && event.code === 'Space') start = performance.now();
+        };
+        window.addEventListener('keydown', onKey, true);
+        const observer = new MutationObserver(() => {
+          const items = document.querySelectorAll('.cm-tooltip-autocomplete li').length;
+          if (start === undefined || !items) return;
+          const shown = performance.now() - start;
+          observer.disconnect();
+          window.removeEventListener('keydown', onKey, true);
+          const answer = Number(document.querySelector('.scene-script .cm-editor').dataset.completionMs);
+          requestAnimationFrame(() => setTimeout(() => resolve({ answer, shown, painted: performance.now() - start, items })));
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+      });
+    });
+    await page.keyboard.press('Control+Space');
+    completions.push(await page.evaluate(() => window.completionTimed));
+    await page.keyboard.press('Escape');
+    await page.locator('.cm-tooltip-autocomplete').waitFor({ state: 'detached' });
+  }
   // Back to the big scene (clean, so no question) for the drag.
   await open('Bench.oxsc', NODES);
 
@@ -289,6 +324,9 @@ try {
   );
   console.log(
     `script editor on a ${SCRIPT_LINES}-line script: first use (CodeMirror loading) ${scriptFirst.toFixed(1)} ms; later openings ${scriptOpens.map((t) => t.toFixed(1)).join(', ')} ms, median ${scriptMedian.toFixed(1)} ms (budget ${SCRIPT_OPEN_BUDGET_MS} ms)`,
+  );
+  console.log(
+    `completion after "this.vars." on that script (${completions[0].items} offers): answer ${completions.map((c) => c.answer.toFixed(2)).join(', ')} ms, median ${median(completions.map((c) => c.answer)).toFixed(2)} ms (budget one frame, 16 ms); list in the page ${completions.map((c) => c.shown.toFixed(1)).join(', ')} ms, median ${median(completions.map((c) => c.shown)).toFixed(1)} ms; painted median ${median(completions.map((c) => c.painted)).toFixed(1)} ms`,
   );
   console.log(
     `ratio ${(openMedian / OPEN_BUDGET_MS).toFixed(2)} vs ${OPEN_BUDGET_MS} ms open, ${(frameMedian / FRAME_BUDGET_MS).toFixed(2)} vs ${FRAME_BUDGET_MS} ms drag`,

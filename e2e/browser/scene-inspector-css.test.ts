@@ -143,6 +143,32 @@ describe('the scene inspector: CSS, animations, states and handlers', () => {
     expect(errors).toEqual([]);
   });
 
+  it('collapses the node groups from the keyboard, and offers the stub beside a button Event field', async () => {
+    const head = group('states').getByRole('button', { name: 'States', exact: true });
+    await head.focus();
+    await page.keyboard.press('Enter');
+    expect(await head.getAttribute('aria-expanded')).toBe('false');
+    expect(await group('states').getByRole('button', { name: '+ Add State' }).isVisible()).toBe(false);
+    await page.keyboard.press('Space');
+    await group('states').getByRole('button', { name: '+ Add State' }).waitFor();
+
+    await page.locator('.scene-editor').getByRole('treeitem', { name: 'Settings', exact: true }).click();
+    const event = inspector.getByRole('textbox', { name: 'Event', exact: true });
+    // The template's handler exists in the script: no stub.
+    expect(await event.inputValue()).toBe('openSettings');
+    expect(await inspector.getByRole('button', { name: /to scene code$/ }).count()).toBe(0);
+    await event.fill('openCredits');
+    await event.press('Tab');
+    const stub = inspector.getByRole('button', { name: 'Add openCredits() to scene code' });
+    await stub.waitFor();
+    await page.screenshot({ path: `${shots}/scene-inspector-handler-field.png` });
+    await stub.click();
+    await stub.waitFor({ state: 'detached' });
+    await expect.poll(() => page.locator('.scene-editor .cm-content').innerText()).toContain('openCredits(e) {');
+    await page.locator('.scene-editor').getByRole('button', { name: 'Toggle script mode' }).click();
+    await page.locator('.scene-editor').getByRole('treeitem', { name: 'Version', exact: true }).click();
+  });
+
   it('builds the edited scene into a game that shows the same CSS, state and animation', async () => {
     // The template with the edited scene, built by the command line as a user would.
     const projectDir = join(work, 'project');

@@ -90,4 +90,65 @@ describe('the scene script editor in the browser edition', () => {
     await expect.poll(() => content().innerText()).toMatch(/'Scripted version';\n},\n\/\/ kept$/);
     expect(errors).toEqual([]);
   });
+
+  it('completes a handler from the keyboard, and the game runs what was completed', async () => {
+    const list = () => sceneWindow.locator('.cm-tooltip-autocomplete');
+    const chosen = () => list().locator('li[aria-selected]');
+    /** Waits until the list shows `label` chosen, past the moment in which the list ignores keys (so that a fast Enter is a newline). */
+    async function chosenIs(label: string) {
+      await expect
+        .poll(() =>
+          chosen()
+            .locator('.cm-completionLabel')
+            .innerText()
+            .catch(() => ''),
+        )
+        .toBe(label);
+      await page.waitForTimeout(200);
+    }
+    async function accept(label: string) {
+      await chosenIs(label);
+      await page.keyboard.press('Enter');
+    }
+
+    await content().click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.insertText('\n\nasync onEnter() {\n  ');
+    await page.keyboard.type('await del');
+    await accept('delay()');
+    await page.keyboard.type('0');
+    await page.keyboard.press('End');
+    await page.keyboard.insertText(';\n  ');
+
+    // Audio names of the sound-effect bus, chosen with the arrow keys; the call is closed for us.
+    await page.keyboard.type('AudioManager.PlaySFX("c');
+    await expect.poll(() => list().locator('.cm-completionLabel').allInnerTexts()).toEqual(['chime', 'click']);
+    await chosenIs('chime');
+    await page.screenshot({ path: '/work/shots/scene-script-completion.png' });
+    await page.keyboard.press('ArrowDown');
+    await accept('click');
+    await page.keyboard.insertText('\n  ');
+
+    await page.keyboard.type('this.dom.vers');
+    await accept('this.dom.version_text');
+    await page.keyboard.type('.textC');
+    await accept('this.dom.version_text.textContent');
+    await page.keyboard.insertText(" = 'Completed version';\n},");
+    await expect
+      .poll(() => content().innerText())
+      .toMatch(
+        /async onEnter\(\) \{\n {2}await delay\(0\);\n {2}AudioManager\.PlaySFX\("click"\);\n {2}this\.dom\.version_text\.textContent = 'Completed version';\n\},$/,
+      );
+    await expect.poll(() => status().innerText()).toBe('No syntax errors');
+
+    await save().click();
+    await expect.poll(() => save().getAttribute('class')).not.toContain('button--primary');
+    const popup = page.waitForEvent('popup');
+    await play().click();
+    const game = await popup;
+    // The later onEnter replaces the one the first test added.
+    await game.getByText('Completed version').waitFor({ timeout: 30_000 });
+    await game.close();
+    expect(errors).toEqual([]);
+  });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { contained, cssRule, handlerCall } from './emit';
+import { buildingCanvasRules, contained, cssRule, groupRules, handlerCall } from './emit';
 
 describe('handler references as calls', () => {
   it.each([
@@ -26,8 +26,9 @@ describe('author CSS stays inside its rule', () => {
     ['&:hover { color: red }', '&:hover { color: red }'],
     ['content: "}"', 'content: "}"'],
     ['content: "a\\"}"', 'content: "a\\"}"'],
-    // What would close the rule early, or leave it open, is escaped or closed.
-    ['color: red } body { display: none', 'color: red \\} body { display: none}'],
+    // What would close the rule early is dropped; what would leave it open is closed.
+    ['color: red } body { display: none', 'color: red  body { display: none}'],
+    ['width: 10px }', 'width: 10px '],
     ['&:hover { color: red', '&:hover { color: red}'],
     ['content: "open', 'content: "open"'],
     ['color: red /* note', 'color: red /* note*/'],
@@ -40,5 +41,42 @@ describe('author CSS stays inside its rule', () => {
     const rule = cssRule('.scene-a', ['color: red } body { display: none', 'x: "</style>']);
     expect(rule.split('\n').at(-1)).toBe('\t\t}');
     expect(rule).not.toMatch(/[^\\]\}\s*body/);
+  });
+
+  // A stray "}" once reached the output: escaped, it left its declaration without the semicolon
+  // (swallowing the next one); on the canvas, splitting cut nested blocks in two.
+  const typed = ['width: 10px }', 'margin: 0', '&:hover { color: blue; top: 0 }', 'a: b; }', '/* ; } */ left: 0'];
+  const bodyOf = (rule: string) =>
+    rule
+      .split('\n')
+      .slice(1, -1)
+      .map((line) => line.trim());
+
+  it('ends every declaration of the game rule, with no brace of its own', () => {
+    expect(bodyOf(cssRule('.a', typed))).toEqual([
+      'width: 10px;',
+      'margin: 0;',
+      '&:hover { color: blue; top: 0 }',
+      'a: b;',
+      '/* ; } */ left: 0;',
+    ]);
+  });
+
+  it('makes the canvas rule important declaration by declaration, keeping nested blocks whole', () => {
+    expect(bodyOf(buildingCanvasRules(() => cssRule('.a', typed)))).toEqual([
+      'width: 10px !important;',
+      'margin: 0 !important;',
+      '&:hover { color: blue; top: 0 }',
+      'a: b !important;',
+      '/* ; } */ left: 0 !important;',
+    ]);
+  });
+
+  it('leaves out a selector group whose selector would break out of its rule', () => {
+    const groups = [':hover', ':hover { } body', ':hover /*', ':focus; x', '[title="a'].map((selector) => ({
+      selector,
+      css: ['color: red'],
+    }));
+    expect(groupRules('.a', groups).map((rule) => rule.split('\n')[0]!.trim())).toEqual(['.a:hover {']);
   });
 });

@@ -99,7 +99,10 @@ export function buildingCanvasRules<T>(build: () => T): T {
   }
 }
 
-/** The declarations of a declaration list, split at semicolons outside strings and parentheses. */
+/**
+ * The declarations of a declaration list, split at semicolons outside strings, comments,
+ * parentheses and nested blocks ("&:hover { a: 1; b: 2 }" stays one entry).
+ */
 export function splitDeclarations(text: string): string[] {
   const out: string[] = [];
   let depth = 0;
@@ -110,9 +113,13 @@ export function splitDeclarations(text: string): string[] {
     if (quote) {
       if (c === '\\') i++;
       else if (c === quote) quote = '';
+    } else if (c === '\\') i++;
+    else if (c === '/' && text[i + 1] === '*') {
+      const end = text.indexOf('*/', i + 2);
+      i = end < 0 ? text.length : end + 1;
     } else if (c === '"' || c === "'") quote = c;
-    else if (c === '(') depth++;
-    else if (c === ')') depth = Math.max(0, depth - 1);
+    else if (c === '(' || c === '{') depth++;
+    else if (c === ')' || c === '}') depth = Math.max(0, depth - 1);
     else if (c === ';' && depth === 0) {
       out.push(text.slice(start, i));
       start = i + 1;
@@ -122,23 +129,29 @@ export function splitDeclarations(text: string): string[] {
   return out.map((d) => d.trim()).filter(Boolean);
 }
 
+/**
+ * The canvas draws over the editor's own styles, so every declaration is made important; a nested
+ * block is left as typed (its inner declarations are the author's).
+ */
 function canvasDeclarations(declarations: string[]): string[] {
   return declarations
     .flatMap(splitDeclarations)
     .filter((d) => !/^pointer-events\s*:\s*none\s*(!\s*important)?$/i.test(d))
-    .map((d) => (/!\s*important$/i.test(d) ? d : `${d} !important`));
+    .map((d) => (/!\s*important$/i.test(d) || endsBlock(d) ? d : `${d} !important`));
 }
 
 /** A CSS rule as the scene file writes it. */
 export function cssRule(selector: string, declarations: string[]): string {
-  const list = canvasRules ? canvasDeclarations(declarations) : declarations;
-  return [`\t\t${selector} {`, ...list.map((d) => `\t\t\t${withSemicolon(contained(d))}`), '\t\t}'].join('\n');
+  // Contained before the canvas splits them: a split must never cut an author's block in two.
+  const safe = declarations.map(contained).filter((d) => d.trim());
+  const list = canvasRules ? canvasDeclarations(safe) : safe;
+  return [`\t\t${selector} {`, ...list.map((d) => `\t\t\t${withSemicolon(d)}`), '\t\t}'].join('\n');
 }
 
 /**
- * An author's declaration kept inside its rule: a "}" that closes nothing is escaped (the
- * declaration becomes invalid rather than ending the rule), and an open block, string or comment
- * is closed. Balanced nesting ("&:hover { … }") is left as typed.
+ * An author's declaration kept inside its rule: a "}" that closes nothing is dropped (it would
+ * end the rule, and escaped it would spoil the declaration before it), and an open block, string
+ * or comment is closed. Balanced nesting ("&:hover { … }") is left as typed.
  */
 export function contained(declaration: string): string {
   let out = '';
@@ -167,10 +180,7 @@ export function contained(declaration: string): string {
     } else if (c === '"' || c === "'") quote = c;
     else if (c === '{') depth++;
     else if (c === '}') {
-      if (depth === 0) {
-        out += '\\}';
-        continue;
-      }
+      if (depth === 0) continue;
       depth--;
     }
     out += c;
@@ -178,9 +188,12 @@ export function contained(declaration: string): string {
   return out + quote + '}'.repeat(depth);
 }
 
+/** Whether a declaration ends with a nested block's closing brace (an escaped "\\}" is text). */
+const endsBlock = (declaration: string) => /(^|[^\\])(\\\\)*\}$/.test(declaration.trim());
+
 export function withSemicolon(declaration: string): string {
   const trimmed = declaration.trim();
-  return trimmed.endsWith(';') || trimmed.endsWith('}') ? trimmed : `${trimmed};`;
+  return trimmed.endsWith(';') || endsBlock(trimmed) ? trimmed : `${trimmed};`;
 }
 
 /** The non-empty entries of a `css` list, trimmed. */
@@ -200,11 +213,15 @@ export function handlerListener(v: string, event: string, call: string | null, o
   if (call) out.push(`${v}.addEventListener(${jsString(event)}, (e) => { ${call}; });`);
 }
 
+/** A typed selector suffix that cannot open or close a block, end a rule or start a comment. */
+const isSafeSelector = (selector: unknown): selector is string =>
+  typeof selector === 'string' && !!selector.trim() && !/[{};]|\/\*/.test(selector) && contained(selector) === selector;
+
 /** Rules for the node's class followed by each group's selector; groups without selector or declarations are skipped. */
 export function groupRules(selector: string, groups: unknown): string[] {
   if (!Array.isArray(groups)) return [];
   return groups
-    .filter((group) => group && typeof group.selector === 'string' && group.selector.trim() && cssList(group.css).length)
+    .filter((group) => group && isSafeSelector(group.selector) && cssList(group.css).length)
     .map((group) => cssRule(`${selector}${group.selector}`, cssList(group.css)));
 }
 
