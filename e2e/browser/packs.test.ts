@@ -83,6 +83,7 @@ describe('packs and project archives in the browser edition', () => {
   it('imports the pack into another project beside a folder of its name, and shows its credits', async () => {
     await page.getByRole('button', { name: 'Main menu' }).click();
     await page.getByRole('menuitem', { name: 'Close Project' }).click();
+    await page.getByRole('tab', { name: 'Templates' }).click();
     await createBrowserProject(page, 'Blank Project', 'Pack Target');
 
     await importPackFile('chapters.ox-pack', pack);
