@@ -51,8 +51,8 @@ describe('the main menu and the title bar', () => {
     await page.waitForTimeout(400);
     expect(await item.isVisible()).toBe(true);
     if (parent === 'Import') {
-      // The pack import is not available yet; the tooltip that says so can be read.
-      if (target === 'Ostrel Pack') await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('Not available yet');
+      // Both imports are available: neither item is greyed out.
+      expect(await item.getAttribute('aria-disabled')).not.toBe('true');
       await page.keyboard.press('Escape');
       return;
     }

@@ -8,6 +8,7 @@ import { componentProblem } from '../../editor/src/project/paths';
 import { openCompileCache, userCacheFolder } from './compileCache';
 import { asOpened, folderSource } from './folderSource';
 import { createLogPrinter, type Terminal } from './logPrinter';
+import { archiveCommandNames, archiveUsage, runArchiveCommand } from './archiveCommands';
 import { createNodeTools } from './nodeTools';
 import { splashFolderResources } from './splashResources';
 import { checkOutputFolder, checkOutsideProject, OutputError, unpackArchive, writeArchive } from './writeOutput';
@@ -119,6 +120,8 @@ export interface CommandContext {
 
 /** Runs the command line; returns the process's exit code (0 built, 1 failed, 2 bad usage). */
 export async function main(argv: string[], context: CommandContext): Promise<number> {
+  if (archiveCommandNames.has(argv.find((arg) => !arg.startsWith('-')) ?? ''))
+    return runArchiveCommand(argv, context.stdout, context.stderr);
   const fail = (message: string, code = 1) => {
     context.stderr.write(`ostrel: ${message}\n`);
     return code;
@@ -132,7 +135,7 @@ export async function main(argv: string[], context: CommandContext): Promise<num
     return fail(error.message, 2);
   }
   if (!options) {
-    context.stdout.write(usage);
+    context.stdout.write(usage + archiveUsage);
     return 0;
   }
 

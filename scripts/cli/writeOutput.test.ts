@@ -1,8 +1,10 @@
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { writeZip } from '../../editor/src/build/archive/writeZip';
+import { pageTools } from '../../editor/src/build/tools/pageTools';
 import { checkOutputFolder, checkOutsideProject, unpackArchive, writeArchive } from './writeOutput';
 
 let base: string;
@@ -70,6 +72,20 @@ describe('the output folder', () => {
     expect(readFileSync(join(folder, 'assets/scenes/a.js'), 'utf8')).toBe('a');
     expect(existsSync(join(folder, 'assets/old.png'))).toBe(false);
     expect(readdirSync(base)).toEqual(['game']);
+  });
+
+  it('keeps the Unix modes the build recorded: a player program stays executable', async () => {
+    const folder = join(base, 'pkg');
+    const built = await writeZip(
+      [
+        { path: 'OstrelPlayer', content: new TextEncoder().encode('#!/bin/sh\n'), store: false, mode: 0o755 },
+        { path: 'game/meta.json', content: new TextEncoder().encode(earlierBuild['meta.json']), store: false },
+      ],
+      pageTools,
+    );
+    await unpackArchive(new Uint8Array(await built.arrayBuffer()), folder);
+    expect(statSync(join(folder, 'OstrelPlayer')).mode & 0o777).toBe(0o755);
+    expect(statSync(join(folder, 'game/meta.json')).mode & 0o777).toBe(0o644);
   });
 
   it('refuses an archive entry that would leave the folder, writing nothing', async () => {

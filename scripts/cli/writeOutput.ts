@@ -1,4 +1,4 @@
-import { lstat, mkdir, readdir, readFile, realpath, rename, rm, stat, writeFile } from 'node:fs/promises';
+import { chmod, lstat, mkdir, readdir, readFile, realpath, rename, rm, stat, writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve, sep } from 'node:path';
 import { parsePath } from '../../editor/src/project/paths';
 
@@ -102,6 +102,11 @@ export async function checkOutputFolder(folder: string, archiveRootNames: Iterab
   }
 }
 
+/** The permission bits an entry made on Unix records; null for other entries. Set-id bits are never kept. */
+function unixMode(permissions: number | string | null | undefined): number | null {
+  return typeof permissions === 'number' && permissions & 0o777 ? permissions & 0o777 : null;
+}
+
 /**
  * Unpacks the archive into `folder`, replacing an earlier build there (see `checkOutputFolder`).
  * The files are written into a scratch folder beside it first, so a failure leaves the earlier
@@ -129,6 +134,9 @@ export async function unpackArchive(bytes: Uint8Array, folder: string): Promise<
       const file = join(scratch, ...paths[index]!);
       await mkdir(dirname(file), { recursive: true });
       await writeFile(file, await entry.async('uint8array'));
+      // The archive's Unix mode (a player program's 755) survives the unpacking; umask does not narrow it.
+      const mode = unixMode(entry.unixPermissions);
+      if (mode !== null) await chmod(file, mode);
     }
     const hadFolder = await lstat(target).then(
       () => true,

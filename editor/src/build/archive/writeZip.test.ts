@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
@@ -52,6 +52,25 @@ describe.each([
       rmSync(dir, { recursive: true, force: true });
     }
   });
+});
+
+it('records each file\'s Unix mode, which unzip restores', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'ostrel-modes-'));
+  try {
+    const archive = await writeZip(
+      [
+        { path: 'OstrelPlayer', content: encode('#!/bin/sh\n'), store: false, mode: 0o755 },
+        { path: 'game/index.html', content: encode('<p>hi</p>'), store: false },
+      ],
+      pageTools,
+    );
+    writeFileSync(join(dir, 'game.zip'), new Uint8Array(await archive.arrayBuffer()));
+    execFileSync('unzip', ['-q', join(dir, 'game.zip'), '-d', join(dir, 'out')]);
+    expect(statSync(join(dir, 'out/OstrelPlayer')).mode & 0o777).toBe(0o755);
+    expect(statSync(join(dir, 'out/game/index.html')).mode & 0o777).toBe(0o644);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 it('refuses more files than a zip without Zip64 can list', async () => {

@@ -10,12 +10,24 @@ export interface ArchiveFile {
   content: FileContent;
   /** Kept as it is instead of DEFLATE-compressed. */
   store: boolean;
+  /**
+   * Unix permission bits as unzip restores them, e.g. 0o755 for a program or launcher;
+   * 0o644 when absent.
+   */
+  mode?: number;
 }
+
+/** What an entry without its own `mode` gets: readable by all, writable by its owner. */
+export const defaultFileMode = 0o644;
 
 export type ZipCodec = Pick<BuildTools, 'crc32' | 'deflateRaw' | 'archiveBlob'>;
 
 const signature = { local: 0x04034b50, descriptor: 0x08074b50, central: 0x02014b50, end: 0x06054b50 };
 const versionNeeded = 20;
+/** "Made by" Unix (3, high byte), so readers take the external attributes as a Unix mode. */
+const versionMadeBy = (3 << 8) | versionNeeded;
+/** The file-type bits of a regular file, above the permission bits in the external attributes. */
+const regularFile = 0o100000;
 const flagDescriptor = 0x0008;
 const flagUtf8Name = 0x0800;
 const stored = 0;
@@ -35,6 +47,7 @@ interface Entry {
   data: FileContent;
   /** Its share of the progress was counted when it was compressed. */
   counted: boolean;
+  mode: number;
 }
 
 /** MS-DOS time and date fields, in local time as zip tools read them. */
@@ -62,7 +75,7 @@ function* archiveParts(entries: readonly Entry[], codec: ZipCodec, modified: Dat
   const directory: Uint8Array[] = [];
   let offset = 0;
   for (const entry of entries) {
-    const { name, flags, method, content, data } = entry;
+    const { name, flags, method, content, data, mode } = entry;
     if (content.length > maxOffset || offset > maxOffset) throw tooLarge(`${new TextDecoder().decode(name)} goes past 4 GiB`);
     const local = record(30 + name.length, (view) => {
       view.setUint32(0, signature.local, true);
@@ -87,7 +100,7 @@ function* archiveParts(entries: readonly Entry[], codec: ZipCodec, modified: Dat
     });
     const central = record(46 + name.length, (view) => {
       view.setUint32(0, signature.central, true);
-      view.setUint16(4, versionNeeded, true);
+      view.setUint16(4, versionMadeBy, true);
       view.setUint16(6, versionNeeded, true);
       view.setUint16(8, flags, true);
       view.setUint16(10, method, true);
@@ -97,6 +110,7 @@ function* archiveParts(entries: readonly Entry[], codec: ZipCodec, modified: Dat
       view.setUint32(20, data.length, true);
       view.setUint32(24, content.length, true);
       view.setUint16(28, name.length, true);
+      view.setUint32(38, ((regularFile | mode) << 16) >>> 0, true);
       view.setUint32(42, offset, true);
     });
     central.set(name, 46);
@@ -131,7 +145,8 @@ export async function writeZip(files: readonly ArchiveFile[], codec: ZipCodec, o
     const data = packed && packed.length < content.length ? packed : content;
     // Bit 11: the name is UTF-8, which every name is; plain ASCII needs no mark.
     const flags = flagDescriptor | (name.length === file.path.length ? 0 : flagUtf8Name);
-    const entry = { name, flags, method: data === content ? stored : deflated, content, data, counted: packed !== null };
+    const mode = (file.mode ?? defaultFileMode) & 0o7777;
+    const entry = { name, flags, method: data === content ? stored : deflated, content, data, counted: packed !== null, mode };
     entries.push(entry);
     // Compressing is the work of a file that was compressed; the others' is writing them.
     if (entry.counted) progress(entry);

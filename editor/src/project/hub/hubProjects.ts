@@ -3,7 +3,7 @@ import { parsePath } from '../paths';
 import type { BackendCapabilities, BackendKind, ProjectCatalogue, ProjectListItem, StorageBackend } from '../storage/backend';
 import { createBackend, defaultBackend } from '../storage/detect';
 import { storagePersisted } from '../storage/browserBackend';
-import { buildDownload, saveBlob } from '../storage/download';
+import { saveBlob } from '../storage/download';
 import { deviceBackendAvailable, deviceFolderPickerAvailable, isDesktop, isEmbeddedInItch } from '../storage/environment';
 import { openArchive, type ArchiveSource, type CheckedArchive } from '../storage/archiveReader';
 import { importedProjectName, isProjectArchive, type HubText } from './hubModel';
@@ -208,8 +208,14 @@ export async function importProject(file: File): Promise<OpenRequest | null> {
 export async function exportProject(project: HubProject, save: (blob: Blob, fileName: string) => void = saveBlob): Promise<void> {
   const backend = await openedCopy(project);
   if (!backend) throw new HubError({ key: 'hub.errors.exportOpen', values: { name: project.name } });
-  const download = await buildDownload(backend, [[]], project.name, 'ostrel');
-  if (!download) throw new HubError({ key: 'hub.errors.exportPack', values: { name: project.name } });
+  const { projectArchiveDownload } = await import('../../build/archive/archiveDownloads');
+  let download;
+  try {
+    download = await projectArchiveDownload(backend, project.name);
+  } catch (error) {
+    console.error('export:', error);
+    throw new HubError({ key: 'hub.errors.exportPack', values: { name: project.name } });
+  }
   save(download.blob, download.fileName);
 }
 

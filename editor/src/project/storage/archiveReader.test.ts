@@ -5,10 +5,11 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ArchiveError, archiveLimits, openArchive } from './archiveReader';
 import { DesktopBackend } from './desktopBackend';
 import { createFolderBridge, MemoryStorage } from './testing/folderBridge';
-import { folder, honest, projectBase, rawZip, zeros, type RawEntry } from './testing/hostileArchives';
+import { folder, honest, projectBase, rawZip, symlink, zeros, type RawEntry } from './testing/hostileArchives';
 
 const MiB = 1024 * 1024;
-const englishErrors: Record<string, unknown> = JSON.parse(readFileSync('editor/src/shell/locales/en.json', 'utf8')).hub.errors;
+const english = JSON.parse(readFileSync('editor/src/shell/locales/en.json', 'utf8'));
+const englishErrors: Record<string, Record<string, unknown>> = { hub: english.hub.errors, packs: english.packs?.errors ?? {} };
 const GiB = 1024 * MiB;
 
 let scope: string;
@@ -34,7 +35,7 @@ function importInto(entries: RawEntry[]) {
 
 describe('importing hostile archives', () => {
   const base = projectBase();
-  it.each<{ attack: string; entries: RawEntry[]; key: string }>([
+  it.each<{ attack: string; entries: RawEntry[]; key: string; namespace?: 'hub' | 'packs' }>([
     ...[
       '../escaped.txt',
       'assets/../../escaped.txt',
@@ -59,6 +60,21 @@ describe('importing hostile archives', () => {
       attack: 'a folder entry, then a file of its name',
       entries: [...base, folder('assets/x/'), honest('assets/x', 'f')],
       key: 'archiveClash',
+    },
+    { attack: 'a symbolic link', entries: [...base, symlink('assets/link', '/etc/passwd')], key: 'archiveSymlink', namespace: 'packs' },
+    {
+      attack: 'the same name twice',
+      entries: [...base, honest('assets/b.txt', 'first'), honest('assets/b.txt', 'second')],
+      key: 'archiveDuplicate',
+      namespace: 'packs',
+    },
+    {
+      // The zip library tidies the first into the second and keeps only the last: without the
+      // duplicate check the escaping name would never be seen.
+      attack: 'a "../" name followed by the name it is tidied into',
+      entries: [honest('project.json', '{}'), honest('../assets/a.txt', 'escaped'), honest('assets/a.txt', 'a')],
+      key: 'archiveDuplicate',
+      namespace: 'packs',
     },
     { attack: 'a newline in a folder name', entries: [...base, honest('assets/evil\nname/x.txt', 'x')], key: 'archiveControlName' },
     { attack: 'a C1 control character in a file name', entries: [...base, honest('assets/a\u0085b.txt', 'x')], key: 'archiveControlName' },
@@ -86,13 +102,13 @@ describe('importing hostile archives', () => {
       entries: [...base, { ...honest('assets/short.txt', 'abc'), size: 4 }],
       key: 'archiveDamaged',
     },
-  ])('refuses $attack at once and leaves nothing behind', async ({ entries, key }) => {
+  ])('refuses $attack at once and leaves nothing behind', async ({ entries, key, namespace = 'hub' }) => {
     const started = performance.now();
     const failure = await importInto(entries).catch((error: unknown) => error);
     expect(performance.now() - started).toBeLessThan(3_000);
     expect(failure).toBeInstanceOf(ArchiveError);
-    expect((failure as ArchiveError).text.key).toBe(`hub.errors.${key}`);
-    expect(englishErrors[key], 'an English text for the refusal').toEqual(expect.any(String));
+    expect((failure as ArchiveError).text.key).toBe(`${namespace}.errors.${key}`);
+    expect(englishErrors[namespace]?.[key], 'an English text for the refusal').toEqual(expect.any(String));
     expect(readdirSync(scope)).toEqual([]);
   });
 

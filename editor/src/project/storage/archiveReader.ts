@@ -88,6 +88,15 @@ function shown(name: string): string {
 
 const megabytes = (bytes: number) => Math.ceil(bytes / MiB);
 
+/** The options JSZip adds each loaded entry with. */
+interface LoadOptions {
+  unixPermissions?: unknown;
+}
+
+/** The file-type bits of a Unix mode, and their value for a symbolic link. */
+const fileTypeBits = 0o170000;
+const symbolicLink = 0o120000;
+
 /** What JSZip keeps of a loaded entry: the sizes from the central directory. Not in its types. */
 interface LoadedEntry {
   _data?: Promise<unknown> | { compressedSize?: unknown; uncompressedSize?: unknown };
@@ -115,7 +124,7 @@ function declaredSizes(entry: JSZip.JSZipObject): { size: number; packed: number
 /**
  * Opens an archive and checks it whole before anything is written: every entry's name (as
  * stored, not as the zip library tidied it), files and folders of the same name whatever their
- * order, and the entry count, each file's and the total unpacked size and the compression ratios
+ * order, the same name twice, symbolic links, and the entry count, each file's and the total unpacked size and the compression ratios
  * from the central directory. Version-control folders are dropped. `file` names the archive in
  * messages.
  */
@@ -127,7 +136,16 @@ export async function openArchive(
   const { default: Zip } = await import('jszip');
   const data = archive instanceof Blob ? new Uint8Array(await archive.arrayBuffer()) : archive;
   const archiveBytes = data.byteLength;
-  const zip: JSZip = await Zip.loadAsync(data, { createFolders: false });
+  const zip: JSZip = new Zip();
+  // JSZip keeps one entry per name, the last, and no sign of a symbolic link: every entry is
+  // seen here as it is added, before any of that is lost.
+  const added: { name: string; unixPermissions: unknown }[] = [];
+  const add = zip.file.bind(zip) as (...args: unknown[]) => unknown;
+  zip.file = ((...args: unknown[]) => {
+    if (args.length >= 2) added.push({ name: String(args[0]), unixPermissions: (args[2] as LoadOptions | undefined)?.unixPermissions });
+    return add(...args);
+  }) as typeof zip.file;
+  await zip.loadAsync(data, { createFolders: false });
   const refuse = (key: string, values: Record<string, string | number>, message: string) =>
     new ArchiveError({ key, values: { file, ...values } }, message);
 
@@ -170,6 +188,16 @@ export async function openArchive(
     }
     const { size, packed } = declaredSizes(entry);
     kept.push({ file: { path, size }, entry, packed });
+  }
+
+  // After the names' own checks, which say more about an entry whose name was tidied into another.
+  const seen = new Set<string>();
+  for (const { name, unixPermissions } of added) {
+    if (typeof unixPermissions === 'number' && (unixPermissions & fileTypeBits) === symbolicLink) {
+      throw refuse('packs.errors.archiveSymlink', { entry: shown(name) }, `"${shown(name)}" is a symbolic link.`);
+    }
+    if (seen.has(name)) throw refuse('packs.errors.archiveDuplicate', { entry: shown(name) }, `"${shown(name)}" is in the archive twice.`);
+    seen.add(name);
   }
 
   // After every name is known, so the order of the entries makes no difference.

@@ -13,6 +13,7 @@ import { createFolderBridge, MemoryStorage } from '../../project/storage/testing
 import ProjectSettingsWindow from './ProjectSettingsWindow.vue';
 import { presetFor } from '../../project/settings/settingsForm';
 import { currentDialog, settleDialog } from '../dialogs/dialogService';
+import { openMenu } from '../menus/contextMenu';
 
 let scope: string;
 let folder: string;
@@ -159,6 +160,39 @@ describe('project settings window', () => {
       .findAll('option')
       .map((o) => o.text());
     expect(options).toEqual(['Please Select', 'Main Menu']);
+  });
+
+  it('edits the splash list from the Build tab: a built-in through its menu, a scene, seconds, order; saved as entries', async () => {
+    useEditorStore().projectSettingsTab = 'build';
+    const { wrapper } = await openWindow(
+      { 'build.splashScreens': [{ builtin: 'madeByHumans' }] },
+      { 'assets/scenes/Logo.oxsc': { root: { props: {} } } },
+    );
+    expect(wrapper.get('.splash-row').text()).toContain('Made By Humans (built-in)');
+    await wrapper.get('[data-action="insert-builtin"]').trigger('click');
+    const menu = openMenu.value!;
+    expect(menu.items.map((item) => item.label)).toEqual(['Ostrel']);
+    menu.items[0]!.action!();
+    await flushPromises();
+    await wrapper.get('[data-action="add"]').trigger('click');
+    const rows = () => wrapper.findAll('.splash-row');
+    expect(rows()).toHaveLength(3);
+    expect(
+      rows()[2]!
+        .get('select')
+        .findAll('option')
+        .map((option) => option.text()),
+    ).toEqual(['- pick a scene -', 'Logo.oxsc']);
+    await rows()[2]!.get('select').setValue('assets/scenes/Logo.oxsc');
+    await rows()[1]!.get('input[type="number"]').setValue('0');
+    await rows()[2]!.get('[data-action="up"]').trigger('click');
+    expect(rows()[0]!.get('[data-action="up"]').attributes('disabled')).toBeDefined();
+    expect(rows()[2]!.get('[data-action="down"]').attributes('disabled')).toBeDefined();
+    await rows()[0]!.get('[data-action="remove"]').trigger('click');
+    await wrapper.get('[data-key="itch.game"]').setValue('someone/lantern');
+    await saveAndWait(wrapper);
+    expect(onDisk()['build.splashScreens']).toEqual([{ path: 'assets/scenes/Logo.oxsc' }, { builtin: 'ostrel' }]);
+    expect(onDisk()['itch.game']).toBe('someone/lantern');
   });
 
   it('drops the human-made splash scenes when generative AI is switched on, and saves module switches', async () => {

@@ -11,6 +11,8 @@ export interface RawEntry {
   /** The unpacked size the directory declares, true or not. */
   size: number;
   crc: number;
+  /** A Unix mode with its file-type bits, recorded as made on Unix; none by default. */
+  unixMode?: number;
 }
 
 const utf8 = new TextEncoder();
@@ -20,6 +22,9 @@ export function honest(name: string, content: string | Uint8Array): RawEntry {
   const bytes = typeof content === 'string' ? utf8.encode(content) : content;
   return { name, data: deflateRawSync(bytes), method: 8, size: bytes.length, crc: crc32(bytes) };
 }
+
+/** A symbolic link as zip tools store one: its target as the content, the link type in the mode. */
+export const symlink = (name: string, target: string): RawEntry => ({ ...honest(name, target), unixMode: 0o120777 });
 
 export const folder = (name: string): RawEntry => ({ name, data: new Uint8Array(), method: 0, size: 0, crc: 0 });
 
@@ -72,7 +77,7 @@ export function rawZip(entries: readonly RawEntry[]): Uint8Array {
     central.push(
       record(46, (view) => {
         view.setUint32(0, 0x02014b50, true);
-        view.setUint16(4, 20, true);
+        view.setUint16(4, entry.unixMode === undefined ? 20 : (3 << 8) | 20, true);
         view.setUint16(6, 20, true);
         view.setUint16(8, 0x0800, true);
         view.setUint16(10, entry.method, true);
@@ -80,6 +85,7 @@ export function rawZip(entries: readonly RawEntry[]): Uint8Array {
         view.setUint32(20, entry.data.length, true);
         view.setUint32(24, entry.size, true);
         view.setUint16(28, name.length, true);
+        view.setUint32(38, ((entry.unixMode ?? 0) << 16) >>> 0, true);
         view.setUint32(42, offset, true);
       }),
       name,

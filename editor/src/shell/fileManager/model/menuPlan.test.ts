@@ -7,10 +7,10 @@ const folder = (path: string) => ({ fullPath: path.split('/'), kind: 'directory'
 describe('entry menu actions', () => {
   it.each([
     ['one file', [file('assets/a.png')], false, ['open', 'editAsText', 'duplicate', 'rename', 'download', 'delete']],
-    ['one folder on the desktop', [folder('assets/x')], true, ['open', 'rename', 'download', 'openLocation', 'delete']],
+    ['one folder on the desktop', [folder('assets/x')], true, ['open', 'rename', 'download', 'exportPack', 'openLocation', 'delete']],
     ['several entries', [file('assets/a.png'), folder('assets/x')], true, ['download', 'delete']],
-    ['the "assets" folder', [folder('assets')], true, ['open', 'rename', 'download', 'openLocation']],
+    ['the "assets" folder', [folder('assets')], true, ['open', 'rename', 'download', 'exportPack', 'openLocation']],
     ['a selection holding "assets"', [folder('assets'), file('a.txt')], false, ['download']],
-    ['a folder named "assets" deeper down', [folder('assets/assets')], false, ['open', 'rename', 'download', 'delete']],
+    ['a folder named "assets" deeper down', [folder('assets/assets')], false, ['open', 'rename', 'download', 'exportPack', 'delete']],
   ])('%s', (_, selection, canReveal, expected) => expect(entryActions(selection, { canReveal })).toEqual(expected));
 });

@@ -1,7 +1,7 @@
 import type { EntryRef } from '../../../project/registry/registryFiles';
 
 /** The entry actions of the file manager; each menu shows a subset. */
-export type EntryAction = 'open' | 'editAsText' | 'duplicate' | 'rename' | 'download' | 'openLocation' | 'delete';
+export type EntryAction = 'open' | 'editAsText' | 'duplicate' | 'rename' | 'download' | 'exportPack' | 'openLocation' | 'delete';
 
 export interface MenuContext {
   /** The back-end can show a file in the system's file manager (desktop). */
@@ -22,6 +22,7 @@ export function entryActions(selection: readonly EntryRef[], context: MenuContex
   if (singleFile) actions.push('editAsText', 'duplicate');
   if (single) actions.push('rename');
   actions.push('download');
+  if (single && selection[0]!.kind === 'directory') actions.push('exportPack');
   if (single && context.canReveal) actions.push('openLocation');
   if (!selection.some(isAssetsRoot)) actions.push('delete');
   return actions;

@@ -9,6 +9,7 @@ import {
   FolderOpen,
   FolderPlus,
   FolderRoot,
+  Package,
   Pencil,
   Trash2,
   Upload,
@@ -43,6 +44,11 @@ export function entryMenuItems(selection: DirectoryEntry[], services: MenuServic
     duplicate: () => ({ label: t('fileManager.menu.duplicate'), icon: Copy, action: () => void store.duplicate(first!) }),
     rename: () => ({ label: t('fileManager.menu.rename'), icon: Pencil, action: () => void store.rename(first!) }),
     download: () => ({ label: t('fileManager.menu.download'), icon: Download, action: () => void store.download(selection) }),
+    exportPack: () => ({
+      label: t('packs.menu.exportPack'),
+      icon: Package,
+      action: () => void import('../../packs/packFlow').then((flow) => flow.exportFolderAsPack(first!.fullPath)),
+    }),
     openLocation: () => ({ label: t('fileManager.menu.openLocation'), icon: ExternalLink, action: () => void store.reveal(first!) }),
     delete: () => ({
       label: selection.length > 1 ? t('fileManager.menu.deleteMany', { n: selection.length }) : t('fileManager.menu.delete'),
