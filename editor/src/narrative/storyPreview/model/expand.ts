@@ -1,0 +1,103 @@
+// A node's markup as the story preview reads it: the shared lexer and logic with the preview's own
+// differences (link actions as tokens, variables only from the preview's copy, sets only of
+// variables that exist, loop bodies ending in a line feed), and every problem the logic meets
+// kept beside the text instead of only on the console.
+import { expandLogic, MarkupLimitError, tokenise, type Token, type TokeniseOptions } from '../../markup/core';
+
+export type VariableTable = Record<string, unknown>;
+
+export type ProblemKind = 'blocked' | 'expression' | 'loop' | 'unread' | 'limit';
+
+/** Something in the node's markup the preview could not read as the author meant. */
+export interface MarkupProblem {
+  kind: ProblemKind;
+  /** The markup or expression concerned, as written or as evaluated. */
+  detail: string;
+}
+
+/** The preview's tokens: the core's, plus markup shown highlighted where it could not be read. */
+export type PreviewToken = Exclude<Token, { type: 'logic' } | { type: 'unread' }> | { type: 'error'; text: string; problem: MarkupProblem };
+
+export interface ExpandedNode {
+  tokens: PreviewToken[];
+  problems: MarkupProblem[];
+}
+
+const tokenOptions: TokeniseOptions = { previewLinks: true, keepUnread: true };
+
+/** How much of a node that stopped the logic is shown highlighted. */
+const SHOWN_OF_STOPPED_NODE = 2000;
+
+const own = (table: object, name: string) => Object.prototype.hasOwnProperty.call(table, name);
+
+// The interpreter's warnings start with a fixed phrase naming what went wrong.
+function problemOf(args: unknown[]): MarkupProblem {
+  const [head, subject] = args;
+  const text = typeof head === 'string' ? head : '';
+  const detail = typeof subject === 'string' ? subject : String(subject ?? '');
+  if (text.includes('Blocked unsafe expression')) return { kind: 'blocked', detail };
+  if (text.includes('Loop stopped')) return { kind: 'loop', detail };
+  return { kind: 'expression', detail };
+}
+
+/**
+ * Lexes and expands `content` against `variables`, which set statements change in place (only
+ * names it already holds). Never throws: a node whose logic runs past the markup budget comes back
+ * as one highlighted error token.
+ */
+export function expandNode(content: string, variables: VariableTable, console: Pick<Console, 'warn' | 'log'> = globalThis.console): ExpandedNode {
+  const problems: MarkupProblem[] = [];
+  const locals: VariableTable = {};
+  // Warnings raised while a top-level token expands belong to that token: the iterator below
+  // follows the expansion token by token and shows the block highlighted after its output.
+  let raised: MarkupProblem[] = [];
+  const context = {
+    lookup: (name: string) => (own(locals, name) ? locals[name] : own(variables, name) ? variables[name] : undefined),
+    assign: (name: string, value: unknown) => {
+      if (own(variables, name)) variables[name] = value;
+    },
+    assignLocal: (name: string, value: unknown) => {
+      locals[name] = value;
+    },
+    warn: (...args: unknown[]) => {
+      console.warn(...args);
+      raised.push(problemOf(args));
+    },
+    log: (...args: unknown[]) => console.log(...args),
+    loopBodySuffix: '\n',
+    tokenOptions,
+  };
+
+  function* followed(tokens: Token[]): Generator<Token | PreviewToken> {
+    for (const token of tokens) {
+      raised = [];
+      yield token;
+      for (const problem of raised) {
+        problems.push(problem);
+        yield { type: 'error', text: token.text, problem };
+      }
+    }
+  }
+
+  try {
+    const source = tokenise(content, tokenOptions);
+    // The core walks its input with for…of, so it reads the iterator one token at a time.
+    const expanded = expandLogic(followed(source) as unknown as Token[], context) as (Token | PreviewToken)[];
+    return { tokens: expanded.flatMap((token) => previewTokens(token, problems)), problems };
+  } catch (error) {
+    const detail = error instanceof MarkupLimitError ? error.message : String(error);
+    console.warn('[Revealer] Story preview stopped:', error);
+    const problem: MarkupProblem = { kind: 'limit', detail };
+    const shown = content.length > SHOWN_OF_STOPPED_NODE ? `${content.slice(0, SHOWN_OF_STOPPED_NODE)}…` : content;
+    return { tokens: [{ type: 'error', text: shown, problem }], problems: [problem] };
+  }
+}
+
+// Blocks the lexer could not read as a statement (at any depth) become highlighted errors.
+function previewTokens(token: Token | PreviewToken, problems: MarkupProblem[]): PreviewToken[] {
+  if (token.type === 'logic') return [];
+  if (token.type !== 'unread') return [token];
+  const problem: MarkupProblem = { kind: 'unread', detail: token.text };
+  problems.push(problem);
+  return [{ type: 'error', text: token.text, problem }];
+}
