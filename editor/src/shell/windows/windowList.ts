@@ -9,13 +9,7 @@ import { fileKindOf, type AssetType } from '../../project/fileKinds';
 export type EditorType = AssetType | 'text';
 
 export type ToolWindowId =
-  | 'styleEditor'
-  | 'preferences'
-  | 'projectSettings'
-  | 'buildManager'
-  | 'fontManager'
-  | 'variablesManager'
-  | 'storyPreview';
+  'styleEditor' | 'preferences' | 'projectSettings' | 'buildManager' | 'fontManager' | 'variablesManager' | 'storyPreview';
 
 export interface OpenWindow {
   /** A random UUID for file windows, the joined path for text windows, the tool id for tools. */

@@ -45,8 +45,11 @@ function problemOf(args: unknown[]): MarkupProblem {
  * names it already holds). Never throws: a node whose logic runs past the markup budget comes back
  * as one highlighted error token.
  */
-export function expandNode(content: string, variables: VariableTable, console: Pick<Console, 'warn' | 'log'> = globalThis.console): ExpandedNode {
-  const problems: MarkupProblem[] = [];
+export function expandNode(
+  content: string,
+  variables: VariableTable,
+  console: Pick<Console, 'warn' | 'log'> = globalThis.console,
+): ExpandedNode {
   const locals: VariableTable = {};
   // Warnings raised while a top-level token expands belong to that token: the iterator below
   // follows the expansion token by token and shows the block highlighted after its output.
@@ -72,10 +75,7 @@ export function expandNode(content: string, variables: VariableTable, console: P
     for (const token of tokens) {
       raised = [];
       yield token;
-      for (const problem of raised) {
-        problems.push(problem);
-        yield { type: 'error', text: token.text, problem };
-      }
+      for (const problem of raised) yield { type: 'error', text: token.text, problem };
     }
   }
 
@@ -83,7 +83,9 @@ export function expandNode(content: string, variables: VariableTable, console: P
     const source = tokenise(content, tokenOptions);
     // The core walks its input with for…of, so it reads the iterator one token at a time.
     const expanded = expandLogic(followed(source) as unknown as Token[], context) as (Token | PreviewToken)[];
-    return { tokens: expanded.flatMap((token) => previewTokens(token, problems)), problems };
+    const tokens = expanded.flatMap(previewTokens);
+    const problems = tokens.flatMap((token) => (token.type === 'error' ? [token.problem] : []));
+    return { tokens, problems };
   } catch (error) {
     const detail = error instanceof MarkupLimitError ? error.message : String(error);
     console.warn('[Revealer] Story preview stopped:', error);
@@ -94,10 +96,8 @@ export function expandNode(content: string, variables: VariableTable, console: P
 }
 
 // Blocks the lexer could not read as a statement (at any depth) become highlighted errors.
-function previewTokens(token: Token | PreviewToken, problems: MarkupProblem[]): PreviewToken[] {
+function previewTokens(token: Token | PreviewToken): PreviewToken[] {
   if (token.type === 'logic') return [];
   if (token.type !== 'unread') return [token];
-  const problem: MarkupProblem = { kind: 'unread', detail: token.text };
-  problems.push(problem);
-  return [{ type: 'error', text: token.text, problem }];
+  return [{ type: 'error', text: token.text, problem: { kind: 'unread', detail: token.text } }];
 }
