@@ -38,6 +38,8 @@ export const useStoryPreviewStore = defineStore('storyPreview', () => {
   const canRewind = computed(() => story.playHistory.length > 1);
 
   let player: PreviewPlayer | null = null;
+  let shownProblems: readonly MarkupProblem[] = [];
+  let shownOptions: readonly PreviewOption[] = [];
   let stopWatching: WatchStopHandle | null = null;
 
   function publish(): void {
@@ -46,8 +48,15 @@ export const useStoryPreviewStore = defineStore('storyPreview', () => {
     placeholder.value = player.placeholder;
     characterName.value = player.characterName;
     variant.value = player.variant;
-    options.value = [...player.options];
-    problems.value = [...player.problems];
+    // The lists change only at a node start and at options, not on every typed character.
+    if (options.value.length !== player.options.length || shownOptions !== player.options) {
+      shownOptions = player.options;
+      options.value = [...player.options];
+    }
+    if (problems.value.length !== player.problems.length || shownProblems !== player.problems) {
+      shownProblems = player.problems;
+      problems.value = [...player.problems];
+    }
   }
 
   /** The window is shown: a fresh player plays the current node, then every trigger. */

@@ -67,6 +67,13 @@ describe('the preview reading a node', () => {
     expect(warn).toHaveBeenCalled();
   });
 
+  it('runs the sets of a node with problems once', () => {
+    const variables: Record<string, unknown> = { n: 1 };
+    const { tokens } = expandNode('{set($n, $n + 1)}{print($n +)}{$n}', variables, quiet);
+    expect(variables).toEqual({ n: 2 });
+    expect(read(tokens)).toEqual(['error:blocked:{print($n +)}', '2']);
+  });
+
   it('turns a node whose logic runs past its budget into one error instead of throwing', () => {
     const content = `Before {for ($i in 10000)\n${'x'.repeat(200)}\n}`;
     const { tokens, problems } = expandNode(content, {}, quiet);

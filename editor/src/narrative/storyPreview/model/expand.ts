@@ -50,9 +50,34 @@ export function expandNode(
   variables: VariableTable,
   console: Pick<Console, 'warn' | 'log'> = globalThis.console,
 ): ExpandedNode {
+  const before = structuredClone(variables);
+  try {
+    const source = tokenise(content, tokenOptions);
+    // Most nodes raise no warning and are expanded once over the plain list. A node that does is
+    // read again from the same variables, following the expansion token by token (an iterator is
+    // several times slower) to place each problem after the block that raised it.
+    const plain = expandOnce(source, variables, console, false);
+    if (!plain.warned) return plain.node;
+    for (const name of Object.keys(variables)) delete variables[name];
+    Object.assign(variables, before);
+    return expandOnce(source, variables, { warn: () => {}, log: () => {} }, true).node;
+  } catch (error) {
+    const detail = error instanceof MarkupLimitError ? error.message : String(error);
+    console.warn('[Revealer] Story preview stopped:', error);
+    const problem: MarkupProblem = { kind: 'limit', detail };
+    const shown = content.length > SHOWN_OF_STOPPED_NODE ? `${content.slice(0, SHOWN_OF_STOPPED_NODE)}…` : content;
+    return { tokens: [{ type: 'error', text: shown, problem }], problems: [problem] };
+  }
+}
+
+function expandOnce(
+  source: Token[],
+  variables: VariableTable,
+  console: Pick<Console, 'warn' | 'log'>,
+  placeProblems: boolean,
+): { node: ExpandedNode; warned: boolean } {
   const locals: VariableTable = {};
-  // Warnings raised while a top-level token expands belong to that token: the iterator below
-  // follows the expansion token by token and shows the block highlighted after its output.
+  let warned = false;
   let raised: MarkupProblem[] = [];
   const context = {
     lookup: (name: string) => (own(locals, name) ? locals[name] : own(variables, name) ? variables[name] : undefined),
@@ -64,6 +89,7 @@ export function expandNode(
     },
     warn: (...args: unknown[]) => {
       console.warn(...args);
+      warned = true;
       raised.push(problemOf(args));
     },
     log: (...args: unknown[]) => console.log(...args),
@@ -71,6 +97,7 @@ export function expandNode(
     tokenOptions,
   };
 
+  // Warnings raised while a top-level token expands belong to that token.
   function* followed(tokens: Token[]): Generator<Token | PreviewToken> {
     for (const token of tokens) {
       raised = [];
@@ -79,20 +106,11 @@ export function expandNode(
     }
   }
 
-  try {
-    const source = tokenise(content, tokenOptions);
-    // The core walks its input with for…of, so it reads the iterator one token at a time.
-    const expanded = expandLogic(followed(source) as unknown as Token[], context) as (Token | PreviewToken)[];
-    const tokens = expanded.flatMap(previewTokens);
-    const problems = tokens.flatMap((token) => (token.type === 'error' ? [token.problem] : []));
-    return { tokens, problems };
-  } catch (error) {
-    const detail = error instanceof MarkupLimitError ? error.message : String(error);
-    console.warn('[Revealer] Story preview stopped:', error);
-    const problem: MarkupProblem = { kind: 'limit', detail };
-    const shown = content.length > SHOWN_OF_STOPPED_NODE ? `${content.slice(0, SHOWN_OF_STOPPED_NODE)}…` : content;
-    return { tokens: [{ type: 'error', text: shown, problem }], problems: [problem] };
-  }
+  // The core walks its input with for…of, so it reads the iterator one token at a time.
+  const input = placeProblems ? (followed(source) as unknown as Token[]) : source;
+  const tokens = (expandLogic(input, context) as (Token | PreviewToken)[]).flatMap(previewTokens);
+  const problems = tokens.flatMap((token) => (token.type === 'error' ? [token.problem] : []));
+  return { node: { tokens, problems }, warned };
 }
 
 // Blocks the lexer could not read as a statement (at any depth) become highlighted errors.

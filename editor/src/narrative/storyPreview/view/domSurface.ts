@@ -5,16 +5,28 @@ import type { PreviewSurface, TypedWord } from '../model/player';
 
 export const LINK_CLASS = 'revealer-link';
 
-export function domSurface(area: HTMLElement, describe: (problem: MarkupProblem) => string): PreviewSurface {
+/**
+ * `area` holds the text; `scroller` is the box that scrolls it. Scrolling waits for the next frame:
+ * reading the height after every word would lay the whole text out again per word, which over a
+ * long node jumped to its end holds the page for seconds.
+ */
+export function domSurface(area: HTMLElement, scroller: HTMLElement, describe: (problem: MarkupProblem) => string): PreviewSurface {
   const doc = area.ownerDocument;
+  const view = doc.defaultView;
   const span = (className: string, text = '') => {
     const element = doc.createElement('span');
     element.className = className;
     element.textContent = text;
     return element;
   };
+  let scrollPending = false;
   const scrollToEnd = () => {
-    area.scrollTop = area.scrollHeight;
+    if (scrollPending || !view) return;
+    scrollPending = true;
+    view.requestAnimationFrame(() => {
+      scrollPending = false;
+      scroller.scrollTop = scroller.scrollHeight;
+    });
   };
 
   return {
@@ -56,13 +68,16 @@ export function domSurface(area: HTMLElement, describe: (problem: MarkupProblem)
   };
 }
 
-/** Replaces the page's preview style element and adds each font's service sheet once. */
+/**
+ * Replaces the page's preview style element and adds each font's service sheet once. An element
+ * with the same text stays: a new one makes the browser restyle the whole page at a node start.
+ */
 export function applyPreviewStyles(doc: Document, css: string, fonts: readonly { id: string; href: string }[]): void {
-  doc.head.querySelector('style[data-revealer-styles="true"]')?.remove();
-  const style = doc.createElement('style');
-  style.dataset.revealerStyles = 'true';
-  style.textContent = css;
-  doc.head.append(style);
+  const current = doc.head.querySelector('style[data-revealer-styles="true"]');
+  if (current?.textContent !== css) {
+    current?.remove();
+    appendStyle(doc, css);
+  }
   for (const font of fonts) {
     if (doc.getElementById(font.id)) continue;
     const link = doc.createElement('link');
@@ -71,6 +86,13 @@ export function applyPreviewStyles(doc: Document, css: string, fonts: readonly {
     link.href = font.href;
     doc.head.append(link);
   }
+}
+
+function appendStyle(doc: Document, css: string): void {
+  const style = doc.createElement('style');
+  style.dataset.revealerStyles = 'true';
+  style.textContent = css;
+  doc.head.append(style);
 }
 
 export const removePreviewStyles = (doc: Document) => doc.head.querySelector('style[data-revealer-styles="true"]')?.remove();
