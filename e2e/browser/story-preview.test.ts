@@ -91,8 +91,7 @@ describe('the story preview in the browser edition', () => {
     await preview().getByRole('status').filter({ hasText: 'Awaiting Click' }).waitFor({ timeout: 30_000 });
     await page.screenshot({ path: '/work/shots/story-preview.png' });
 
-    // The keyboard continues the click wait (the window has the focus), and Jump to End shows the rest.
-    await preview().locator('.story-preview').focus();
+    // The keyboard continues the click wait (the preview has the focus once shown), and Jump to End shows the rest.
     await page.keyboard.press('Enter');
     await expect.poll(() => text().textContent()).not.toContain('The storm');
     await preview().getByRole('button', { name: 'Jump to End' }).click();
