@@ -505,11 +505,12 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
     story.playStory(nodeId, true);
   }
 
-  /** The play button: stops a running preview, or plays from the start node. */
+  /** The play button: stops a running preview, or plays from the one selected node, else the start node. */
   function togglePlay(): void {
+    const from = selection.value.length === 1 ? selection.value[0]! : '';
     selection.value = [];
     if (story.isPlaying) story.stopStory();
-    else story.playStory('', true);
+    else story.playStory(from, true);
   }
 
   return {

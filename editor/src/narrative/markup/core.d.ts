@@ -15,11 +15,15 @@ export type Token =
   /** Only with `previewLinks`: "[AutoLink(target)]". */
   | { type: 'autolink'; text: string; target: string }
   /** Only with `previewLinks`: "[LinkOption(target, label)]", quotes kept. */
-  | { type: 'option'; text: string; target: string; label: string };
+  | { type: 'option'; text: string; target: string; label: string }
+  /** Only with `keepUnread`: a "{…}" block that is no statement (the game drops it). */
+  | { type: 'unread'; text: string };
 
 export interface TokeniseOptions {
   /** The story preview's reading of link actions as their own tokens. */
   previewLinks?: boolean;
+  /** Keeps blocks that are no statement as "unread" tokens, so the story preview can point at them. */
+  keepUnread?: boolean;
 }
 
 export interface Action {

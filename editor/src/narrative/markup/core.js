@@ -72,6 +72,7 @@ function previewLinkToken(raw) {
 function tokenise(source, options) {
   const text = source == null ? '' : String(source);
   const previewLinks = Boolean(options && options.previewLinks);
+  const keepUnread = Boolean(options && options.keepUnread);
   const n = text.length;
   const tokens = [];
   // 0 means "not looked up yet", -1 "none left in the text".
@@ -142,6 +143,7 @@ function tokenise(source, options) {
       }
       const statement = parseStatement(block.inner.trim(), elseBody);
       if (statement) tokens.push({ type: 'logic', text: text.slice(i, end), statement });
+      else if (keepUnread) tokens.push({ type: 'unread', text: text.slice(i, end) });
       i = end;
       if (text.charCodeAt(i) === LINE_FEED) i++;
       continue;

@@ -49,6 +49,7 @@ export const windowKinds: Record<WindowKindId, WindowKind> = {
   buildManager: kind('window.kind.buildManager', 680, 320, 'centred'),
   fontManager: kind('menu.fontManager', 520, 400, 'cascade'),
   variablesManager: kind('menu.variablesManager', 600, 400, 'cascade'),
+  storyPreview: kind('storyPreview.title', 600, 200, 'right'),
 };
 
 export function registerWindowComponent(id: WindowKindId, component: () => Promise<Component>): void {

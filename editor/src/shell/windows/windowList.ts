@@ -8,7 +8,8 @@ import { fileKindOf, type AssetType } from '../../project/fileKinds';
 /** The editor a file opens in: its registry type, or the text viewer. */
 export type EditorType = AssetType | 'text';
 
-export type ToolWindowId = 'styleEditor' | 'preferences' | 'projectSettings' | 'buildManager' | 'fontManager' | 'variablesManager';
+export type ToolWindowId =
+  'styleEditor' | 'preferences' | 'projectSettings' | 'buildManager' | 'fontManager' | 'variablesManager' | 'storyPreview';
 
 export interface OpenWindow {
   /** A random UUID for file windows, the joined path for text windows, the tool id for tools. */
