@@ -16,3 +16,4 @@ registerWindowComponent('character', () => import('../../narrative/characters/vi
 registerWindowComponent('chapter', () => import('../../narrative/chapterEditor/view/ChapterEditorWindow.vue'));
 registerWindowComponent('styleEditor', () => import('../../narrative/styles/view/StylesManagerWindow.vue'));
 registerWindowComponent('fontManager', () => import('../../narrative/fonts/view/FontsManagerWindow.vue'));
+registerWindowComponent('nodeEditor', () => import('../../narrative/nodeEditor/view/NodeEditorWindow.vue'));

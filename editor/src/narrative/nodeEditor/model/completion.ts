@@ -2,7 +2,8 @@
 
 export interface CompletionEntry {
   label: string;
-  detail?: string;
+  /** Locale key of the text shown beside the label. */
+  detailKey?: string;
 }
 
 export interface CompletionResult {
@@ -12,29 +13,29 @@ export interface CompletionResult {
 }
 
 export const actionEntries: readonly CompletionEntry[] = [
-  { label: '[Pause(1)]', detail: 'pause for N seconds' },
-  { label: '[TextSpeed(30)]', detail: 'set text reveal speed' },
-  { label: '[AwaitClick()]', detail: 'wait for player click' },
-  { label: '[SFX(sound_key)]', detail: 'play sound effect' },
-  { label: '[Music(sound_key)]', detail: 'play music track' },
-  { label: '[Voice(sound_key)]', detail: 'play voice clip' },
-  { label: '[Ambient(sound_key)]', detail: 'play ambient audio' },
+  { label: '[Pause(1)]', detailKey: 'nodeEditor.completion.pause' },
+  { label: '[TextSpeed(30)]', detailKey: 'nodeEditor.completion.textSpeed' },
+  { label: '[AwaitClick()]', detailKey: 'nodeEditor.completion.awaitClick' },
+  { label: '[SFX(sound_key)]', detailKey: 'nodeEditor.completion.sfx' },
+  { label: '[Music(sound_key)]', detailKey: 'nodeEditor.completion.music' },
+  { label: '[Voice(sound_key)]', detailKey: 'nodeEditor.completion.voice' },
+  { label: '[Ambient(sound_key)]', detailKey: 'nodeEditor.completion.ambient' },
   // The game reads a stop's argument as a fade time, not a sound.
-  { label: '[StopMusic()]', detail: 'stop music' },
-  { label: '[StopAmbient()]', detail: 'stop ambient audio' },
-  { label: '[AutoLink(scene_key)]', detail: 'link to scene' },
-  { label: '[LinkOption(node_id,option_text)]', detail: 'player choice option' },
-  { label: '[Event(event_key)]', detail: 'trigger a game event' },
-  { label: '[SetCharacter(char_key)]', detail: 'set current character' },
-  { label: '[CharacterVariant(variant_name)]', detail: 'set character variant' },
+  { label: '[StopMusic()]', detailKey: 'nodeEditor.completion.stopMusic' },
+  { label: '[StopAmbient()]', detailKey: 'nodeEditor.completion.stopAmbient' },
+  { label: '[AutoLink(scene_key)]', detailKey: 'nodeEditor.completion.autoLink' },
+  { label: '[LinkOption(node_id,option_text)]', detailKey: 'nodeEditor.completion.linkOption' },
+  { label: '[Event(event_key)]', detailKey: 'nodeEditor.completion.event' },
+  { label: '[SetCharacter(char_key)]', detailKey: 'nodeEditor.completion.setCharacter' },
+  { label: '[CharacterVariant(variant_name)]', detailKey: 'nodeEditor.completion.characterVariant' },
 ];
 
 export const logicEntries: readonly CompletionEntry[] = [
-  { label: '{set($var, value)}', detail: 'set a variable' },
-  { label: '{print($var)}', detail: 'display variable value' },
-  { label: '{if(true)}', detail: 'conditional block' },
-  { label: '{for ($i in 3)}', detail: 'repeat block' },
-  { label: '{log(text)}', detail: 'debug log' },
+  { label: '{set($var, value)}', detailKey: 'nodeEditor.completion.set' },
+  { label: '{print($var)}', detailKey: 'nodeEditor.completion.print' },
+  { label: '{if(true)}', detailKey: 'nodeEditor.completion.if' },
+  { label: '{for ($i in 3)}', detailKey: 'nodeEditor.completion.for' },
+  { label: '{log(text)}', detailKey: 'nodeEditor.completion.log' },
 ];
 
 const builtInTags = ['b', 'i', 'u', 's', 'link'];

@@ -28,6 +28,7 @@ export interface NodeEditorOptions {
   /** The texts Shift-Enter and Ctrl-Enter insert, escapes already turned into characters. */
   insertions(): { shiftEnter: string; ctrlEnter: string };
   completionSources(): CompletionSources;
+  translate(key: string): string;
   /** A change made by the author; `text` reads the whole text only when called. */
   onUserChange(text: () => string): void;
   onBlur?(): void;
@@ -111,7 +112,7 @@ function completionSource(options: NodeEditorOptions) {
     if (!found) return null;
     return {
       from: line.from + found.from,
-      options: found.options.map((entry) => ({ label: entry.label, detail: entry.detail })),
+      options: found.options.map((entry) => ({ label: entry.label, detail: entry.detailKey && options.translate(entry.detailKey) })),
       // The lists are already filtered by the rules of the markup.
       filter: false,
     };
