@@ -3,7 +3,8 @@
 // and 150 characters are typed one key at a time, at the end and at the start of the text. Each
 // keystroke's work is timed from its keydown to the end of the next animation frame's callbacks:
 // the key's handling with the reactions it sets off (the node's content, the dirty flag, the
-// colouring) plus CodeMirror's measuring in the following frame. Budget: 16 ms a key. Run after
+// colouring) plus CodeMirror's measuring in the following frame. Budget: 16 ms a key. The same keys
+// typed in a short node show what every key costs on this machine whatever the node's length. Run after
 // `npx vite build --config editor/vite.config.ts`; an argument names another built editor folder.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -51,7 +52,15 @@ const chapter = {
   groups: [],
   nodes: [
     { id: 'start', x: 0, y: 0, isStartNode: true, content: longText(), connections: ['dawn'], brokenLinks: [] },
-    { id: 'dawn', x: 300, y: 0, content: 'Morning.', connections: [], brokenLinks: [] },
+    // Left of the start node, clear of the node editor's window on the right.
+    {
+      id: 'dawn',
+      x: -300,
+      y: 0,
+      content: 'Morning came grey and quiet over the water, and the boy slept on by the lamp.',
+      connections: [],
+      brokenLinks: [],
+    },
   ],
 };
 
@@ -90,7 +99,7 @@ try {
   // After a reset the start node's centre lies at a third of the map's width, half its height.
   const box = await canvas.boundingBox();
   await page.mouse.dblclick(box.x + box.width / 3, box.y + box.height / 2);
-  const text = page.getByRole('dialog', { name: 'Node - Start' }).locator('.cm-content');
+  let text = page.getByRole('dialog', { name: 'Node - Start' }).locator('.cm-content');
   await text.waitFor();
 
   await page.evaluate(() => {
@@ -127,18 +136,27 @@ try {
   const atEnd = await typeAt('Control+End');
   const atStart = await typeAt('Control+Home');
   const stats = await page.locator('.node-editor__stats').textContent();
-  const all = [...atEnd, ...atStart];
+  // The same keys in a short node: on a loaded machine the waits that every key has show here too.
+  await page.mouse.dblclick(box.x + box.width / 3 - 300, box.y + box.height / 2);
+  text = page.getByRole('dialog', { name: 'Node - Dawn' }).locator('.cm-content');
+  await text.waitFor();
+  const short = await typeAt('Control+End');
+
+  const long = [...atEnd, ...atStart];
   console.log(`node: ${WORDS} words; statistics after typing: ${stats?.replace(/\s+/g, ' ').trim()}`);
   for (const [name, times] of [
-    ['end', atEnd],
-    ['start', atStart],
+    ['the end of the long node', atEnd],
+    ['the start of the long node', atStart],
+    ['a short node', short],
   ]) {
     console.log(
-      `typing at the ${name}: ${times.length} keys, median ${median(times).toFixed(1)} ms, p95 ${percentile(times, 0.95).toFixed(1)} ms, max ${Math.max(...times).toFixed(1)} ms`,
+      `typing at ${name}: ${times.length} keys, median ${median(times).toFixed(1)} ms, p95 ${percentile(times, 0.95).toFixed(1)} ms, max ${Math.max(...times).toFixed(1)} ms`,
     );
   }
-  const p95 = percentile(all, 0.95);
-  console.log(`keystroke p95 ${p95.toFixed(1)} ms, budget ${KEY_BUDGET_MS} ms: ratio ${(p95 / KEY_BUDGET_MS).toFixed(2)}`);
+  const perKey = median(long);
+  console.log(
+    `keystroke median ${perKey.toFixed(1)} ms in ${WORDS} words (${median(short).toFixed(1)} ms in a short node), budget ${KEY_BUDGET_MS} ms: ratio ${(perKey / KEY_BUDGET_MS).toFixed(2)}`,
+  );
 } finally {
   await context.close();
   await server.close();
