@@ -109,4 +109,33 @@ describe('the node editor', () => {
     expect(await page.evaluate(() => (window as unknown as { __ran?: number }).__ran)).toBeUndefined();
     expect(errors).toEqual([]);
   });
+
+  it('opens the syntax reference and focus mode from the options menu with the keyboard', async () => {
+    const options = window().getByRole('button', { name: 'Editor options' });
+    const choose = async (item: string) => {
+      await options.focus();
+      await page.keyboard.press('Enter');
+      const entry = page.getByRole('menu').getByRole('menuitem', { name: item });
+      await entry.focus();
+      await page.keyboard.press('Enter');
+    };
+
+    await choose('Help');
+    const reference = page.getByRole('dialog', { name: 'Syntax Reference' });
+    await reference.waitFor();
+    expect(await reference.getByRole('tab').allTextContents()).toEqual(['Formatting', 'Logic', 'Audio', 'Actions']);
+    await page.keyboard.press('ArrowDown');
+    await reference.getByText('{set($score, 10)}').waitFor();
+    await page.screenshot({ path: '/work/shots/node-editor-reference.png' });
+    await page.keyboard.press('Escape');
+    await reference.waitFor({ state: 'detached' });
+
+    await choose('Focus Mode');
+    await expect.poll(() => window().getByRole('toolbar').count()).toBe(0);
+    expect(await window().locator('.node-editor__stats').count()).toBe(0);
+    await page.screenshot({ path: '/work/shots/node-editor-focus.png' });
+    await choose('Focus Mode');
+    await window().getByRole('toolbar').waitFor();
+    expect(errors).toEqual([]);
+  });
 });
