@@ -450,7 +450,7 @@ export const useChapterEditorStore = defineStore('chapterEditor', () => {
     renamingNodeId.value = created;
   }
 
-  /** The node editor opens on the node (until it exists, the node is selected). */
+  /** The node editor opens on the node, which becomes the selection. */
   function openNode(nodeId: string): void {
     const chapter = story.editingChapter;
     const node = chapter && findNode(chapter, nodeId);

@@ -58,8 +58,9 @@ const namedSettings = {
   'contentWarnings.matureThemes': setting(false),
   'story.autoLinkType': setting('link', { oneOf: ['link', 'option', 'autolink'] }),
   'story.textSpeed': setting(30),
-  'nodeEditor.ctrlEnterString': setting('\n[AwaitClick()]`\n'),
-  'nodeEditor.shiftEnterString': setting('\n[AwaitClickClear()]`\n'),
+  // Stored with backslash escapes, which the node editor turns into characters when it inserts them.
+  'nodeEditor.ctrlEnterString': setting('\\n[AwaitClick()]\\n'),
+  'nodeEditor.shiftEnterString': setting('\\n[AwaitClickClear()]\\n'),
   // Scenes are laid out at 1280×720 unless the project says otherwise; a game without a size runs at 1024×768.
   'display.width': setting(1280, { build: 1024 }),
   'display.height': setting(720, { build: 768 }),

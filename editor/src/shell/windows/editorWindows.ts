@@ -17,3 +17,4 @@ registerWindowComponent('chapter', () => import('../../narrative/chapterEditor/v
 registerWindowComponent('styleEditor', () => import('../../narrative/styles/view/StylesManagerWindow.vue'));
 registerWindowComponent('fontManager', () => import('../../narrative/fonts/view/FontsManagerWindow.vue'));
 registerWindowComponent('storyPreview', () => import('../../narrative/storyPreview/view/StoryPreviewWindow.vue'));
+registerWindowComponent('nodeEditor', () => import('../../narrative/nodeEditor/view/NodeEditorWindow.vue'));

@@ -1,6 +1,6 @@
 import type { Component } from 'vue';
 import type { Placement } from './placement';
-import type { EditorType, OpenWindow, ToolWindowId } from './windowList';
+import type { EditorType, OpenWindow, StateWindowId, ToolWindowId } from './windowList';
 
 /** Everything the shell needs to show one kind of window. */
 export interface WindowKind {
@@ -15,7 +15,7 @@ export interface WindowKind {
   component?: () => Promise<Component>;
 }
 
-export type WindowKindId = Exclude<EditorType, 'other'> | ToolWindowId;
+export type WindowKindId = Exclude<EditorType, 'other'> | ToolWindowId | StateWindowId;
 
 const kind = (titleKey: string, width: number, height: number, placement: Placement, asksBeforeClose = false): WindowKind => ({
   titleKey,
@@ -50,6 +50,7 @@ export const windowKinds: Record<WindowKindId, WindowKind> = {
   fontManager: kind('menu.fontManager', 520, 400, 'cascade'),
   variablesManager: kind('menu.variablesManager', 600, 400, 'cascade'),
   storyPreview: kind('storyPreview.title', 600, 200, 'right'),
+  nodeEditor: kind('nodeEditor.windowTitle', 600, 400, 'right'),
 };
 
 export function registerWindowComponent(id: WindowKindId, component: () => Promise<Component>): void {
@@ -57,7 +58,7 @@ export function registerWindowComponent(id: WindowKindId, component: () => Promi
 }
 
 export function kindIdOf(window: OpenWindow): WindowKindId {
-  return window.editorType === 'other' ? (window.id as ToolWindowId) : window.editorType;
+  return window.editorType === 'other' ? (window.id as ToolWindowId | StateWindowId) : window.editorType;
 }
 
 export function kindOf(window: OpenWindow): WindowKind | undefined {
@@ -68,6 +69,7 @@ export function kindOf(window: OpenWindow): WindowKind | undefined {
 export function windowTitle(window: OpenWindow, translate: (key: string) => string): string {
   const found = kindOf(window);
   const title = found ? translate(found.titleKey) : window.id;
+  if (window.title) return `${title} - ${window.title}`;
   const name = window.path[window.path.length - 1];
   if (!name) return title;
   const dot = name.lastIndexOf('.');

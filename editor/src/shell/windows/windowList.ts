@@ -8,6 +8,9 @@ import { fileKindOf, type AssetType } from '../../project/fileKinds';
 /** The editor a file opens in: its registry type, or the text viewer. */
 export type EditorType = AssetType | 'text';
 
+/** Windows that show a state of the editor rather than a file or tool, opened by that state. */
+export type StateWindowId = 'nodeEditor';
+
 export type ToolWindowId =
   'styleEditor' | 'preferences' | 'projectSettings' | 'buildManager' | 'fontManager' | 'variablesManager' | 'storyPreview';
 
@@ -22,6 +25,8 @@ export interface OpenWindow {
   order: number;
   /** The cascade slot (0 to 4) taken when the window opened. */
   openPosition: number;
+  /** Shown after the kind's title instead of the file name (windows that show no file). */
+  title?: string;
 }
 
 export interface WindowList {
