@@ -30,6 +30,8 @@ export const useAnimationWindowStore = defineStore('animationWindow', () => {
   const playheadMs = ref(0);
   const zoom = ref(INITIAL_ZOOM);
   const playback = ref<Playback>('stopped');
+  /** Bumped by every seek, so the preview moves its animations even to the same time. */
+  const seekCount = shallowRef(0);
   /** The timeline's visible width, reported by the view: the fit rule needs it. */
   const visibleWidth = ref(0);
 
@@ -207,6 +209,7 @@ export const useAnimationWindowStore = defineStore('animationWindow', () => {
   function seek(ms: number): void {
     const duration = clip.value?.durationMs ?? 0;
     playheadMs.value = Math.min(duration, Math.max(0, Number.isFinite(ms) ? ms : 0));
+    seekCount.value++;
   }
 
   function play(): void {
@@ -260,6 +263,7 @@ export const useAnimationWindowStore = defineStore('animationWindow', () => {
     playheadMs,
     zoom,
     playback,
+    seekCount,
     visibleWidth,
     animator,
     data,
