@@ -209,6 +209,8 @@ export const useAnimationWindowStore = defineStore('animationWindow', () => {
   function seek(ms: number): void {
     const duration = clip.value?.durationMs ?? 0;
     playheadMs.value = Math.min(duration, Math.max(0, Number.isFinite(ms) ? ms : 0));
+    // A stopped preview shows the clip at the playhead from the first seek on.
+    if (playback.value === 'stopped' && clip.value) playback.value = 'paused';
     seekCount.value++;
   }
 
