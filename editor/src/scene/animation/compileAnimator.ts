@@ -44,44 +44,55 @@ function layerOrigin(animator: SceneNode, target: SceneNode | undefined): string
   );
 }
 
-export function compileAnimator(animator: SceneNodeOf<'animator'>): CompiledAnimator {
-  const data = normaliseAnimatorData(animator.props?.animatedProperties);
+/**
+ * The layers of an animator: its enabled tracks whose target is its own content or a node inside
+ * it, numbered per clip. Reads no keyframes, so the canvas can follow the layer structure cheaply.
+ */
+export function animatorLayers(animator: SceneNode): AnimatorLayer[] {
+  const data = normaliseAnimatorData((animator.props as { animatedProperties?: unknown } | undefined)?.animatedProperties);
   const targets = animatableTargets(animator);
   const layers: AnimatorLayer[] = [];
-  const css: string[] = [];
   for (const clip of data.clips) {
     let index = 0;
     for (const track of clip.properties ?? []) {
       if (!track.enabled || (track.targetNodeId !== null && track.targetNodeId !== undefined && !targets.has(track.targetNodeId))) continue;
-      const property = animatableProperty(track.property);
-      const className = `scene-${animator.id}-clip-${clip.id}-layer-${index}`;
-      const keyframesName = `oxanim-${animator.id}-${clip.id}-${track.id}`;
-      layers.push({ clip, track, index, className });
+      layers.push({ clip, track, index, className: `scene-${animator.id}-clip-${clip.id}-layer-${index}` });
       index++;
-      const keyframes = [...track.keyframes].sort((a, b) => a.time - b.time);
-      const body = keyframes
-        .map((keyframe, i) => {
-          const value = property.kind === 'number' ? num(keyframe.value, property.defaultValue as number) : String(keyframe.value);
-          const lines = [`${property.cssProperty}: ${property.cssValue(value)};`];
-          if (i < keyframes.length - 1)
-            lines.push(`animation-timing-function: cubic-bezier(${(keyframe.easeOut ?? DEFAULT_EASE).join(', ')});`);
-          return `${percent(keyframe.time)} { ${lines.join(' ')} }`;
-        })
-        .join(' ');
-      css.push(keyframesRule(keyframesName, body));
-      const base = [
-        `position: absolute; inset: 0; transform-origin: ${layerOrigin(animator, targets.get(track.targetNodeId ?? ''))}; pointer-events: none;`,
-      ];
-      if (property.key === 'borderColor') base[0] += ' border-style: solid; border-width: 2px; box-sizing: border-box;';
-      css.push(cssRule(`.${cssIdent(className)}`, base));
-      const iterations = clip.iterationCount === 'infinite' ? 'infinite' : num(clip.iterationCount, 1);
-      css.push(
-        cssRule(`.${cssIdent(`scene-${animator.id}--playing-${clip.id}`)} .${cssIdent(className)}`, [
-          `animation: ${cssIdent(keyframesName)} ${num(clip.durationMs, 1000)}ms linear ${iterations} ${/^[a-z-]+$/.test(clip.fillMode) ? clip.fillMode : 'forwards'};`,
-          'animation-play-state: var(--oxanim-play-state, running);',
-        ]),
-      );
     }
+  }
+  return layers;
+}
+
+export function compileAnimator(animator: SceneNodeOf<'animator'>): CompiledAnimator {
+  const targets = animatableTargets(animator);
+  const layers = animatorLayers(animator);
+  const css: string[] = [];
+  for (const { clip, track, className } of layers) {
+    const property = animatableProperty(track.property);
+    const keyframesName = `oxanim-${animator.id}-${clip.id}-${track.id}`;
+    const keyframes = [...track.keyframes].sort((a, b) => a.time - b.time);
+    const body = keyframes
+      .map((keyframe, i) => {
+        const value = property.kind === 'number' ? num(keyframe.value, property.defaultValue as number) : String(keyframe.value);
+        const lines = [`${property.cssProperty}: ${property.cssValue(value)};`];
+        if (i < keyframes.length - 1)
+          lines.push(`animation-timing-function: cubic-bezier(${(keyframe.easeOut ?? DEFAULT_EASE).join(', ')});`);
+        return `${percent(keyframe.time)} { ${lines.join(' ')} }`;
+      })
+      .join(' ');
+    css.push(keyframesRule(keyframesName, body));
+    const base = [
+      `position: absolute; inset: 0; transform-origin: ${layerOrigin(animator, targets.get(track.targetNodeId ?? ''))}; pointer-events: none;`,
+    ];
+    if (property.key === 'borderColor') base[0] += ' border-style: solid; border-width: 2px; box-sizing: border-box;';
+    css.push(cssRule(`.${cssIdent(className)}`, base));
+    const iterations = clip.iterationCount === 'infinite' ? 'infinite' : num(clip.iterationCount, 1);
+    css.push(
+      cssRule(`.${cssIdent(`scene-${animator.id}--playing-${clip.id}`)} .${cssIdent(className)}`, [
+        `animation: ${cssIdent(keyframesName)} ${num(clip.durationMs, 1000)}ms linear ${iterations} ${/^[a-z-]+$/.test(clip.fillMode) ? clip.fillMode : 'forwards'};`,
+        'animation-play-state: var(--oxanim-play-state, running);',
+      ]),
+    );
   }
   return { layers, css };
 }

@@ -29,4 +29,6 @@ export const editorSheetText = `
   font: 11px Arial, sans-serif; background: rgba(0, 0, 0, 0.65); color: #fff; padding: 1px 4px; border-radius: 3px;
 }
 .ox-instance-content { position: absolute; inset: 0; }
+/* Animation layers cover their parent whole; presses go to the nodes inside them. */
+[data-ox-layer] { pointer-events: none !important; }
 `;

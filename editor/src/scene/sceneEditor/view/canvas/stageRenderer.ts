@@ -3,11 +3,12 @@
 // node element is kept up to date by a few small effects of its own (placement, content,
 // children), so a drag touches one element and the sheet is rebuilt only when CSS-bearing fields
 // change. Instanced scenes are drawn read-only from their own files.
-import { effect, effectScope, shallowReactive, shallowRef, toRaw, watchEffect, type EffectScope } from 'vue';
+import { computed, effect, effectScope, shallowReactive, shallowRef, toRaw, watchEffect, type ComputedRef, type EffectScope } from 'vue';
 import type { RootNode, SceneNode } from '../../../document/nodeTypes';
 import { assetPath, cssString, cssUrl, num } from '../../../compiler/emit';
 import { canvasStyleSheet, nodeClass, placementDeclarations, rootClass, type TextStyle } from '../../../compiler/sceneBuilder';
-import { compilerOf, holdsChildren } from '../../../nodes';
+import { compilerOf, holdsChildren, ownNodes } from '../../../nodes';
+import { animatorLayers } from '../../../animation/compileAnimator';
 import { nodeColour } from '../../model/nodeColours';
 import { editorSheetText } from './editorSheet';
 
@@ -39,6 +40,48 @@ interface NodeView {
   children: Map<SceneNode, NodeView>;
   engine: ParticleEngineLike | null;
   alive: boolean;
+  /** An animator's own layer divs, nested inside its element; its children sit in the innermost. */
+  layers: HTMLElement[];
+  /** Layer divs of ancestor animators targeting this node, outermost first; the element sits in the innermost. */
+  wrappers: HTMLElement[];
+}
+
+/** Which layer divs each node gets, as the compiled game builds them. */
+interface LayerPlan {
+  own: Map<string, string[]>;
+  wrap: Map<string, string[]>;
+}
+
+function layerPlan(root: SceneNode | RootNode): LayerPlan {
+  const plan: LayerPlan = { own: new Map(), wrap: new Map() };
+  for (const node of ownNodes(root as SceneNode)) {
+    if (node.type !== 'animator') continue;
+    for (const layer of animatorLayers(node)) {
+      const target = layer.track.targetNodeId;
+      const map = target ? plan.wrap : plan.own;
+      const key = target ?? node.id;
+      map.set(key, [...(map.get(key) ?? []), layer.className]);
+    }
+  }
+  return plan;
+}
+
+const NO_LAYERS: string[] = [];
+const sameClasses = (elements: HTMLElement[], classes: string[]) =>
+  elements.length === classes.length && elements.every((element, i) => element.className === classes[i]);
+
+/** A node's element or one of the layer divs around it: what a parent's child list holds. */
+const isNodeBox = (node: Node): node is HTMLElement =>
+  node instanceof HTMLElement && (node.dataset.nodeId !== undefined || node.dataset.oxLayer !== undefined);
+
+function layerChain(classes: string[]): HTMLElement[] {
+  const chain = classes.map((className) => {
+    const layer = el('div', className);
+    layer.dataset.oxLayer = '';
+    return layer;
+  });
+  chain.forEach((layer, i) => i > 0 && chain[i - 1]!.append(layer));
+  return chain;
 }
 
 // Node effects are bare reactive effects run again in one microtask batch: a watcher per node
@@ -99,6 +142,9 @@ export class StageRenderer {
   private disposed = false;
   private readonly outlines = shallowRef(true);
   private previewed: { el: HTMLElement; className: string } | null = null;
+  /** Classes the animation window's preview keeps on a node's element, by node id. */
+  private readonly playingClasses = new Map<string, string>();
+  private layers: ComputedRef<LayerPlan> | null = null;
   /** Times the scene sheet was rebuilt, for tests and the benchmark. */
   sheetBuilds = 0;
 
@@ -124,6 +170,7 @@ export class StageRenderer {
     const rootViews = new Map<SceneNode, NodeView>();
     this.mountScope = effectScope(true);
     this.mountScope.run(() => {
+      this.layers = computed(() => layerPlan(root));
       watchEffect(() => {
         const css = [canvasStyleSheet(root, scenePath, { styles: styles(), assetUrl: (path) => this.cssAsset(path), important: true })];
         for (const [path, sub] of this.subScenes) {
@@ -159,6 +206,27 @@ export class StageRenderer {
       this.previewed = { el: view.el, className };
       return;
     }
+  }
+
+  /**
+   * Keeps `className` on a node's element through redraws (the animation window's playing class);
+   * null takes it off.
+   */
+  setPlayingClass(id: string, className: string | null) {
+    const previous = this.playingClasses.get(id);
+    if (previous === className) return;
+    const element = this.elementById(id);
+    if (previous) element?.classList.remove(previous);
+    if (className) {
+      this.playingClasses.set(id, className);
+      element?.classList.add(className);
+    } else this.playingClasses.delete(id);
+  }
+
+  /** The element drawn for the node with this id in the edited scene. */
+  elementById(id: string): HTMLElement | null {
+    for (const view of this.views.values()) if (view.node.id === id) return view.el;
+    return null;
   }
 
   /** Restarts the CSS animations of a node's element and its content. */
@@ -265,7 +333,7 @@ export class StageRenderer {
         view = this.createView(child, parent, live, chain);
         views.set(raw, view);
       }
-      ordered.push(view.el);
+      ordered.push(view.wrappers[0] ?? view.el);
     }
     for (const [raw, view] of views) {
       if (wanted.has(raw)) continue;
@@ -274,7 +342,7 @@ export class StageRenderer {
     }
     // Node elements follow the editor's own content; only misplaced ones move.
     let at = parentEl.firstChild;
-    while (at && !(at instanceof HTMLElement && at.dataset.nodeId !== undefined)) at = at.nextSibling;
+    while (at && !isNodeBox(at)) at = at.nextSibling;
     for (const element of ordered) {
       if (at === element) at = at.nextSibling;
       else parentEl.insertBefore(element, at);
@@ -292,6 +360,8 @@ export class StageRenderer {
       children: new Map(),
       engine: null,
       alive: true,
+      layers: [],
+      wrappers: [],
     };
     if (live) this.views.set(view.node, view);
     const run = () => {
@@ -307,8 +377,10 @@ export class StageRenderer {
     view.scope.run(() => {
       nodeEffect(view, () => this.renderContent(view, node, live, chain));
       nodeEffect(view, () => this.renderPlacement(view, node, parent));
+      // Before the children: they go into the innermost layer.
+      nodeEffect(view, () => this.renderLayers(view));
       nodeEffect(view, () => {
-        if (holdsChildren(node)) this.reconcile(view.el, node, view.children, true, chain);
+        if (holdsChildren(node)) this.reconcile(view.layers[view.layers.length - 1] ?? view.el, node, view.children, true, chain);
       });
     });
     return view;
@@ -322,7 +394,32 @@ export class StageRenderer {
     for (const child of view.children.values()) this.disposeView(child, false);
     view.children.clear();
     this.views.delete(view.node);
-    if (removeElement) view.el.remove();
+    if (removeElement) (view.wrappers[0] ?? view.el).remove();
+  }
+
+  /** Keeps the node's animation layer divs in line with the animators' enabled tracks. */
+  private renderLayers(view: NodeView) {
+    const plan = this.layers?.value;
+    const id = view.node.id;
+    const own = plan?.own.get(id) ?? NO_LAYERS;
+    if (!sameClasses(view.layers, own)) {
+      const host = view.layers[view.layers.length - 1] ?? view.el;
+      const children = Array.from(host.childNodes).filter(isNodeBox);
+      view.layers[0]?.remove();
+      view.layers = layerChain(own);
+      if (view.layers.length) view.el.append(view.layers[0]!);
+      (view.layers[view.layers.length - 1] ?? view.el).append(...children);
+    }
+    const wrap = plan?.wrap.get(id) ?? NO_LAYERS;
+    if (!sameClasses(view.wrappers, wrap)) {
+      const outer = view.wrappers[0] ?? view.el;
+      const wrappers = layerChain(wrap);
+      const next = wrappers[0] ?? view.el;
+      if (next !== outer) outer.parentNode?.insertBefore(next, outer);
+      wrappers[wrappers.length - 1]?.append(view.el);
+      if (view.wrappers[0] && view.wrappers[0] !== next) view.wrappers[0].remove();
+      view.wrappers = wrappers;
+    }
   }
 
   private renderPlacement(view: NodeView, node: SceneNode, parent: SceneNode | RootNode) {
@@ -458,6 +555,8 @@ export class StageRenderer {
     element.className = nodeClass(node);
     element.classList.add(live ? 'ox-node' : 'ox-content-node', `ox-${node.type}`);
     if (node.visible === false) element.classList.add('ox-hidden');
+    const playing = live ? this.playingClasses.get(node.id) : undefined;
+    if (playing) element.classList.add(playing);
     element.dataset.nodeId = node.id;
     // The element's own inline look is the editor's: cleared, then set again below.
     for (const name of ['background-image', 'background-size', 'background-repeat', 'background-position'])
@@ -474,8 +573,7 @@ export class StageRenderer {
     const next = document.createElement(tag);
     const old = view.el;
     // Node children move over; the editor content is rebuilt by the caller.
-    for (const child of Array.from(old.childNodes))
-      if (child instanceof HTMLElement && child.dataset.nodeId !== undefined) next.append(child);
+    for (const child of Array.from(old.childNodes)) if (isNodeBox(child)) next.append(child);
     for (const name of view.placed) next.style.setProperty(name, old.style.getPropertyValue(name));
     old.replaceWith(next);
     view.el = next;
