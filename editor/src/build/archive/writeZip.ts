@@ -10,12 +10,17 @@ export interface ArchiveFile {
   content: FileContent;
   /** Kept as it is instead of DEFLATE-compressed. */
   store: boolean;
+  /** Unix permission bits (0o755 for a program); without them unzip tools choose their default. */
+  mode?: number;
 }
 
 export type ZipCodec = Pick<BuildTools, 'crc32' | 'deflateRaw' | 'archiveBlob'>;
 
 const signature = { local: 0x04034b50, descriptor: 0x08074b50, central: 0x02014b50, end: 0x06054b50 };
 const versionNeeded = 20;
+/** "Version made by" with Unix (3) as the high byte: unzip reads permissions only from such entries. */
+const madeByUnix = (3 << 8) | versionNeeded;
+const regularFile = 0o100000;
 const flagDescriptor = 0x0008;
 const flagUtf8Name = 0x0800;
 const stored = 0;
@@ -31,6 +36,7 @@ interface Entry {
   flags: number;
   method: number;
   content: FileContent;
+  mode: number | undefined;
   /** What the archive holds: the content, or its DEFLATE form. */
   data: FileContent;
   /** Its share of the progress was counted when it was compressed. */
@@ -62,7 +68,7 @@ function* archiveParts(entries: readonly Entry[], codec: ZipCodec, modified: Dat
   const directory: Uint8Array[] = [];
   let offset = 0;
   for (const entry of entries) {
-    const { name, flags, method, content, data } = entry;
+    const { name, flags, method, content, data, mode } = entry;
     if (content.length > maxOffset || offset > maxOffset) throw tooLarge(`${new TextDecoder().decode(name)} goes past 4 GiB`);
     const local = record(30 + name.length, (view) => {
       view.setUint32(0, signature.local, true);
@@ -87,7 +93,7 @@ function* archiveParts(entries: readonly Entry[], codec: ZipCodec, modified: Dat
     });
     const central = record(46 + name.length, (view) => {
       view.setUint32(0, signature.central, true);
-      view.setUint16(4, versionNeeded, true);
+      view.setUint16(4, mode === undefined ? versionNeeded : madeByUnix, true);
       view.setUint16(6, versionNeeded, true);
       view.setUint16(8, flags, true);
       view.setUint16(10, method, true);
@@ -97,6 +103,8 @@ function* archiveParts(entries: readonly Entry[], codec: ZipCodec, modified: Dat
       view.setUint32(20, data.length, true);
       view.setUint32(24, content.length, true);
       view.setUint16(28, name.length, true);
+      // External attributes: the Unix file type and permissions in the high half.
+      if (mode !== undefined) view.setUint32(38, ((regularFile | (mode & 0o7777)) << 16) >>> 0, true);
       view.setUint32(42, offset, true);
     });
     central.set(name, 46);
@@ -131,7 +139,7 @@ export async function writeZip(files: readonly ArchiveFile[], codec: ZipCodec, o
     const data = packed && packed.length < content.length ? packed : content;
     // Bit 11: the name is UTF-8, which every name is; plain ASCII needs no mark.
     const flags = flagDescriptor | (name.length === file.path.length ? 0 : flagUtf8Name);
-    const entry = { name, flags, method: data === content ? stored : deflated, content, data, counted: packed !== null };
+    const entry = { name, flags, method: data === content ? stored : deflated, content, mode: file.mode, data, counted: packed !== null };
     entries.push(entry);
     // Compressing is the work of a file that was compressed; the others' is writing them.
     if (entry.counted) progress(entry);
