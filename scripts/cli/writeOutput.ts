@@ -1,4 +1,4 @@
-import { lstat, mkdir, readdir, readFile, realpath, rename, rm, stat, writeFile } from 'node:fs/promises';
+import { chmod, lstat, mkdir, readdir, readFile, realpath, rename, rm, stat, writeFile } from 'node:fs/promises';
 import { basename, dirname, join, resolve, sep } from 'node:path';
 import { parsePath } from '../../editor/src/project/paths';
 
@@ -129,6 +129,8 @@ export async function unpackArchive(bytes: Uint8Array, folder: string): Promise<
       const file = join(scratch, ...paths[index]!);
       await mkdir(dirname(file), { recursive: true });
       await writeFile(file, await entry.async('uint8array'));
+      // A player program stays executable; only permission bits are taken, never set-id ones.
+      if (typeof entry.unixPermissions === 'number') await chmod(file, entry.unixPermissions & 0o777);
     }
     const hadFolder = await lstat(target).then(
       () => true,
