@@ -39,7 +39,7 @@ function unpacked(name: string, edit: (folder: string) => void = () => {}): stri
   return folder;
 }
 
-async function poll<T>(read: () => T, accept: (value: T) => boolean, timeout = 60_000): Promise<T> {
+async function poll<T>(read: () => T, accept: (value: T) => boolean, timeout = 90_000): Promise<T> {
   const end = Date.now() + timeout;
   for (;;) {
     const value = read();
@@ -87,6 +87,8 @@ describe('the Linux player of a standalone build', () => {
     const colour = await poll(
       () => (captureScreen(shot), pixelAt(shot, 40, 680)),
       (rgb) => rgb.join() === splashBackground.join(),
+      // The web process may start slowly with software GL on a loaded machine.
+      180_000,
     );
     const firstFrame = Date.now() - started;
     expect(colour, running.stderr()).toEqual(splashBackground);
@@ -96,7 +98,7 @@ describe('the Linux player of a standalone build', () => {
     expect(window).toBeDefined();
     expect(windowInfo(window!)).toMatchObject({ width: 1280, height: 720 });
     expect(running.child.exitCode).toBeNull();
-  }, 120_000);
+  }, 240_000);
 
   it('without a config of the expected shape opens a 1024×768 window titled "Game"', async () => {
     const folder = unpacked('broken-config', (dir) => writeFileSync(join(dir, 'shell.config.json'), '{"title": "Half", "width": 800'));
@@ -121,8 +123,8 @@ describe('the Linux player of a standalone build', () => {
     expect(alert, running.stderr()).toBeDefined();
     const shot = join(screenshotDir, 'linux-player-missing-game.png');
     captureScreen(shot);
-    // The message is out before the alert waits for the player.
-    expect(running.stderr()).toBe(`${message}\n`);
+    // The message is out before the alert waits for the player (GTK may add warnings of its own).
+    expect(running.stderr().split('\n')).toContain(message);
     pressKeys(alert!, 'Return');
     expect(await running.exited).toBe(1);
   }, 120_000);

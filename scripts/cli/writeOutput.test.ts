@@ -1,4 +1,4 @@
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import JSZip from 'jszip';
@@ -70,6 +70,16 @@ describe('the output folder', () => {
     expect(readFileSync(join(folder, 'assets/scenes/a.js'), 'utf8')).toBe('a');
     expect(existsSync(join(folder, 'assets/old.png'))).toBe(false);
     expect(readdirSync(base)).toEqual(['game']);
+  });
+
+  it('keeps the permission bits an entry records, and no set-id bits', async () => {
+    const zip = new JSZip();
+    zip.file('OstrelPlayer', 'elf', { unixPermissions: 0o104755 });
+    zip.file('README.txt', 'r');
+    const folder = join(base, 'pkg');
+    await unpackArchive(await zip.generateAsync({ type: 'uint8array', platform: 'UNIX' }), folder);
+    expect(statSync(join(folder, 'OstrelPlayer')).mode & 0o7777).toBe(0o755);
+    expect(statSync(join(folder, 'README.txt')).mode & 0o111).toBe(0);
   });
 
   it('refuses an archive entry that would leave the folder, writing nothing', async () => {
