@@ -1,5 +1,5 @@
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
@@ -11,8 +11,10 @@ import { captureScreen, findWindows, pixelAt, pressKeys, windowInfo } from '../s
 const playerBinary = resolve(process.env.OSTREL_HOST_BUILD ?? 'build/host', 'OstrelPlayer');
 const work = mkdtempSync(join(tmpdir(), 'ostrel-linux-player-'));
 const archive = join(work, 'Basic Template.zip');
-// The built-in splash, the template's first scene, paints its stage this near-black.
-const splashBackground = [12, 12, 14];
+// The template's first scene (its splash screen taken out) is the main menu, whose moon sits here
+// in this colour: no blank or half-loaded page shows it.
+const moon = { x: 1000, y: 140, rgb: [243, 228, 199] };
+const isMoon = (rgb: number[]) => rgb.every((value, i) => Math.abs(value - moon.rgb[i]!) <= 12);
 
 interface Run {
   child: ChildProcess;
@@ -55,6 +57,8 @@ describe('the Linux player of a standalone build', () => {
     mkdirSync(screenshotDir, { recursive: true });
     const project = join(work, 'Basic Template');
     cpSync('templates/basic_template', project, { recursive: true });
+    const settings = JSON.parse(readFileSync(join(project, 'project.json'), 'utf8'));
+    writeFileSync(join(project, 'project.json'), JSON.stringify({ ...settings, 'build.splashScreens': [] }, null, 2));
     const build = spawnSync('node', ['scripts/ostrel.mjs', 'build', project, '--target', 'standalone-linux', '--out', archive], {
       encoding: 'utf8',
     });
@@ -82,18 +86,17 @@ describe('the Linux player of a standalone build', () => {
     const started = Date.now();
     running = start(folder);
     const shot = join(screenshotDir, 'linux-player.png');
-    // The window is at the screen's origin (Xvfb has no window manager); the probe sits inside the
-    // 1280×720 stage, clear of the splash's logo and title.
+    // The window is at the screen's origin (Xvfb has no window manager).
     const colour = await poll(
-      () => (captureScreen(shot), pixelAt(shot, 40, 680)),
-      (rgb) => rgb.join() === splashBackground.join(),
+      () => (captureScreen(shot), pixelAt(shot, moon.x, moon.y)),
+      isMoon,
       // The web process may start slowly with software GL on a loaded machine.
       180_000,
     );
     const firstFrame = Date.now() - started;
-    expect(colour, running.stderr()).toEqual(splashBackground);
+    expect(isMoon(colour), `${colour} at the moon; ${running.stderr()}`).toBe(true);
     // Reported, never asserted: the machine is shared.
-    console.log(`first frame of the splash ${firstFrame} ms after start (screenshots every ~50 ms)`);
+    console.log(`first scene on screen ${firstFrame} ms after start (as seen by back-to-back screenshots)`);
     const [window] = findWindows('Basic Template');
     expect(window).toBeDefined();
     expect(windowInfo(window!)).toMatchObject({ width: 1280, height: 720 });
@@ -110,6 +113,31 @@ describe('the Linux player of a standalone build', () => {
     expect(window, running.stderr()).toBeDefined();
     expect(windowInfo(window!)).toEqual({ width: 1024, height: 768, title: 'Game' });
   }, 120_000);
+
+  it('answers its own page only with exit, fullscreen and https links: no file operations', async () => {
+    // A game page that reports through its exit status: 7 when every answer is the expected one,
+    // 10 + the index of the first that is not.
+    const page = `<!doctype html><script>
+      (async () => {
+        const bridge = window.__OSTREL_BRIDGE__;
+        const refused = (operation, args) => bridge.invoke(operation, args).then(() => false, () => true);
+        const checks = [
+          await refused('read_file', { path: '/etc/hostname' }),
+          await refused('write_file', { path: '/tmp/ostrel-player-was-here', bytes: [1] }),
+          await refused('list_dir', { path: '/' }),
+          await refused('open_external', { path: 'file:///etc/passwd' }),
+          await refused('open_external', { path: 'http://example.org/' }),
+          (await bridge.invoke('set_fullscreen', { fullscreen: false })) === null,
+        ];
+        const failed = checks.indexOf(false);
+        bridge.invoke('exit', { code: failed === -1 ? 7 : 10 + failed });
+      })();
+    </script>`;
+    const folder = unpacked('bridge', (dir) => writeFileSync(join(dir, 'game', 'index.html'), page));
+    running = start(folder);
+    expect(await running.exited, running.stderr()).toBe(7);
+    expect(existsSync('/tmp/ostrel-player-was-here')).toBe(false);
+  }, 240_000);
 
   it('without game/index.html alerts, prints the message on standard error and exits with 1', async () => {
     const folder = unpacked('no-index', (dir) => rmSync(join(dir, 'game', 'index.html')));
