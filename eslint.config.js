@@ -118,7 +118,7 @@ export default defineConfig(
     },
   },
   {
-    files: ['editor/src/**', 'public/**', 'host/src/bridge/page/**'],
+    files: ['editor/src/**', 'public/**', 'host/src/bridge/page/**', 'host/src/player/page/**'],
     languageOptions: { globals: { ...globals.browser } },
   },
   {

@@ -60,7 +60,7 @@ describe('the build window in Chromium', () => {
     await build.getByRole('button', { name: 'Prod' }).click();
   });
 
-  it('offers the Mac and Windows apps disabled, each saying why', async () => {
+  it('offers the Mac, Windows and (outside the desktop editor) Linux apps disabled, each saying why', async () => {
     const options = build.getByLabel('Build Target').locator('option');
     const shown = await options.evaluateAll((list) =>
       (list as HTMLOptionElement[]).map((option) => [option.value, option.disabled, option.textContent!.trim(), option.title]),
@@ -78,6 +78,12 @@ describe('the build window in Chromium', () => {
         true,
         'Windows App - not available: this edition does not include the Windows player',
         'this edition does not include the Windows player',
+      ],
+      [
+        'standalone-linux',
+        true,
+        'Linux App - not available: only the desktop editor includes the Linux player',
+        'only the desktop editor includes the Linux player',
       ],
     ]);
   });

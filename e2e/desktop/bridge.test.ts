@@ -117,6 +117,17 @@ describe('the host window driven through WebDriver', () => {
     expect(png.subarray(1, 4).toString()).toBe('PNG');
   });
 
+  it('carries the Linux game player among its files, and no player it does not have', async () => {
+    const [status, magic, size, missing] = await host.run<[number, string, number, number]>(`
+      const player = await fetch('runtime-shells/linux/OstrelPlayer');
+      const bytes = new Uint8Array(await player.arrayBuffer());
+      const mac = await fetch('runtime-shells/mac/OstrelPlayer');
+      return [player.status, String.fromCharCode(...bytes.subarray(1, 4)), bytes.length, mac.status];
+    `);
+    expect([status, magic, missing]).toEqual([200, 'ELF', 404]);
+    expect(size).toBe(statSync(join(hostBinary, '..', 'OstrelPlayer')).size);
+  });
+
   it('reads and writes files as text and as raw bytes', async () => {
     const text = join(files, 'project.json');
     const binary = join(files, 'assets', 'blob.bin');

@@ -82,7 +82,11 @@ TEST(AssetTable, GeneratedTableMatchesTheBuiltEditor) {
     EXPECT_TRUE(*asset.bytes == ostrel::testing::slurp(item.path())) << key;
     ++count;
   }
-  EXPECT_EQ(table.file_count(), count);
+  // Beside the editor's files: the game player that a standalone Linux build packages.
+  const auto player = table.serve("/runtime-shells/linux/OstrelPlayer");
+  EXPECT_EQ(player.path, "/runtime-shells/linux/OstrelPlayer");
+  EXPECT_TRUE(*player.bytes == ostrel::testing::slurp(OSTREL_PLAYER_BINARY));
+  EXPECT_EQ(table.file_count(), count + 1);
 }
 
 }  // namespace

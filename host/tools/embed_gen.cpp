@@ -1,7 +1,8 @@
 // Turns the built editor folder into the executable's file table.
 //
-//   ostrel_embed_gen <editor dist> <output folder> <brotli quality>
+//   ostrel_embed_gen <editor dist> <output folder> <brotli quality> [<key>=<file> ...]
 //
+// Each <key>=<file> adds a file built beside the editor (the game player) under that key.
 // Writes three files: a blob of all Brotli streams back to back, an assembler file that pulls the
 // blob in with .incbin, and a C++ table of (path, offset, sizes). The assembler route compiles in
 // about a second for a multi-megabyte editor, where a brace-initialised byte array takes minutes.
@@ -15,6 +16,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "embed/brotli.hpp"
@@ -57,8 +60,8 @@ struct Entry {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: ostrel_embed_gen <editor dist> <output folder> <brotli quality>\n";
+  if (argc < 4) {
+    std::cerr << "usage: ostrel_embed_gen <editor dist> <output folder> <brotli quality> [<key>=<file> ...]\n";
     return 2;
   }
   try {
@@ -67,19 +70,28 @@ int main(int argc, char** argv) {
     const int quality = std::atoi(argv[3]);
     fs::create_directories(out);
 
-    std::vector<fs::path> files;
+    std::vector<std::pair<std::string, fs::path>> files;
     for (const auto& item : fs::recursive_directory_iterator(dist)) {
-      if (item.is_regular_file()) files.push_back(item.path());
+      if (item.is_regular_file()) {
+        files.emplace_back("/" + item.path().lexically_relative(dist).generic_string(), item.path());
+      }
+    }
+    for (int i = 4; i < argc; ++i) {
+      const std::string_view extra = argv[i];
+      const auto equals = extra.find('=');
+      if (equals == std::string_view::npos || !extra.starts_with('/')) {
+        throw std::runtime_error("an extra file is \"/<key>=<file>\", not " + std::string(extra));
+      }
+      files.emplace_back(std::string(extra.substr(0, equals)), fs::path(extra.substr(equals + 1)));
     }
     std::sort(files.begin(), files.end());
 
     std::string blob;
     std::vector<Entry> entries;
-    for (const auto& file : files) {
+    for (const auto& [key, file] : files) {
       const std::string bytes = read_all(file);
       const std::string packed = ostrel::embed::brotli_compress(bytes, quality);
-      entries.push_back(
-          {"/" + file.lexically_relative(dist).generic_string(), blob.size(), packed.size(), bytes.size()});
+      entries.push_back({key, blob.size(), packed.size(), bytes.size()});
       blob += packed;
     }
     if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.key == "/index.html"; })) {

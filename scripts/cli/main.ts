@@ -3,13 +3,13 @@ import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { buildTargets, type BuildRequest, type BuildSource, type BuildTargetId } from '../../editor/src/build/buildTypes';
 import { buildProject } from '../../editor/src/build/pipeline/buildProject';
-import { standaloneShells } from '../../editor/src/build/pipeline/standaloneShell';
 import { componentProblem } from '../../editor/src/project/paths';
 import { openCompileCache, userCacheFolder } from './compileCache';
 import { asOpened, folderSource } from './folderSource';
 import { createLogPrinter, type Terminal } from './logPrinter';
 import { archiveCommandNames, archiveUsage, runArchiveCommand } from './archiveCommands';
 import { createNodeTools } from './nodeTools';
+import { builtPlayerBinary } from './playerResources';
 import { splashFolderResources } from './splashResources';
 import { checkOutputFolder, checkOutsideProject, OutputError, unpackArchive, writeArchive } from './writeOutput';
 
@@ -19,8 +19,9 @@ Builds the game of a project folder with the editor's build pipeline.
 
 Options:
   --target <id>      ${buildTargets.map((target) => target.id).join(', ')} (default html-basic);
-                     ${Object.keys(standaloneShells).join(' and ')} assemble the game, then fail with
-                     "binary not found": their player programs cannot be built here yet
+                     standalone-linux packages the player built by \`make host\`;
+                     standalone-mac and standalone-windows assemble the game, then fail with
+                     "binary not found": their player programs cannot be built here
   --out <file>       write the zip archive here (default "<project name>_build.zip")
   --out-dir <folder> unpack the game into this folder instead: it must be new, empty, or
                      hold an earlier build and nothing else, which is then replaced
@@ -109,6 +110,8 @@ export const defaultArchiveName = (projectName: string) => `${componentProblem(p
 export interface CommandContext {
   /** The repository root, where the built-in splash packs live. */
   repoRoot: string;
+  /** Where `make host` built the player programs; "<repoRoot>/build/host" when absent. */
+  hostBuild?: string;
   stdout: Terminal;
   stderr: Pick<Terminal, 'write'>;
   /**
@@ -172,7 +175,10 @@ export async function main(argv: string[], context: CommandContext): Promise<num
   const request: BuildRequest = {
     targetId: options.targetId,
     source,
-    resources: splashFolderResources(join(context.repoRoot, 'templates', 'splash')),
+    resources: {
+      ...splashFolderResources(join(context.repoRoot, 'templates', 'splash')),
+      shellBinary: builtPlayerBinary(context.hostBuild ?? join(context.repoRoot, 'build', 'host')),
+    },
     projectName,
     previewMode: options.preview || undefined,
     onLog: printer.log,

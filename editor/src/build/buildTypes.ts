@@ -1,11 +1,12 @@
 import type { ProjectPath } from '../project/paths';
+import { isDesktop } from '../project/storage/environment';
 
 /** What a build can be made for. */
-export type BuildTargetId = 'html-basic' | 'standalone-mac' | 'standalone-windows';
+export type BuildTargetId = 'html-basic' | 'standalone-mac' | 'standalone-windows' | 'standalone-linux';
 
 export interface BuildTarget {
   id: BuildTargetId;
-  os: 'unknown' | 'macos' | 'windows';
+  os: 'unknown' | 'macos' | 'windows' | 'linux';
   label: string;
   description: string;
   /**
@@ -30,6 +31,14 @@ export const buildTargets: readonly BuildTarget[] = [
     label: 'Windows App',
     description: 'Self-contained Windows app - double-click to play',
     available: false,
+  },
+  {
+    id: 'standalone-linux',
+    os: 'linux',
+    label: 'Linux App',
+    description: 'Linux app (GTK 4 and WebKitGTK 6.0) - run OstrelPlayer to play',
+    // The desktop editor carries the player it was built with; the browser edition has none.
+    available: isDesktop(),
   },
 ];
 
@@ -69,6 +78,11 @@ export type FileContent = Uint8Array | SourceFile;
 export interface BuildResources {
   /** The zip archive of a built-in splash pack, or null when the editor has none by that id. */
   splashPack(id: string): Promise<Uint8Array | null>;
+  /**
+   * A standalone target's player program by its path among the editor's files
+   * ("/runtime-shells/linux/OstrelPlayer"), or null when this edition does not carry it.
+   */
+  shellBinary?(path: string): Promise<FileContent | null>;
 }
 
 /**

@@ -203,6 +203,11 @@ void MainWindow::serve(WebKitURISchemeRequest* request) {
     return respond_text(request, 404, "not found");
   }
   OwnedString path{g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr)};
+  // A player program this edition does not carry is missing, not the editor's page: the build
+  // reports it as such.
+  if (path && std::string_view(path.get()).starts_with("/runtime-shells/") && !context_.assets.contains(path.get())) {
+    return respond_text(request, 404, "not found");
+  }
 
   const embed::Asset asset = context_.assets.serve(path ? path.get() : "/");
   // The bytes stay in the table's cache; the stream only borrows them.

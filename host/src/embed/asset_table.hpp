@@ -34,6 +34,8 @@ class AssetTable {
   explicit AssetTable(std::span<const EmbeddedFile> files);
 
   Asset serve(std::string_view path) const;
+  // True when `path` is a file of the table itself (not answered by the page).
+  bool contains(std::string_view path) const { return files_.contains(path); }
   std::size_t file_count() const { return files_.size(); }
 
  private:

@@ -123,3 +123,27 @@ describe('project files the command line copies from disk', () => {
     await expect(tools.archiveBlob([encode('header'), file])).rejects.toThrow('changed while the game was being built');
   });
 });
+
+it('records Unix permissions where given, so unzip makes a program executable', async () => {
+  const bytes = new Uint8Array(
+    await (
+      await writeZip(
+        [
+          { path: 'Player', content: encode('#!/bin/sh\n'), store: false, mode: 0o755 },
+          { path: 'README.txt', content: encode('read me'), store: false },
+        ],
+        pageTools,
+      )
+    ).arrayBuffer(),
+  );
+  const dir = mkdtempSync(join(tmpdir(), 'ostrel-zip-mode-'));
+  try {
+    writeFileSync(join(dir, 'game.zip'), bytes);
+    execFileSync('unzip', ['-q', join(dir, 'game.zip'), '-d', join(dir, 'out')]);
+    expect(statSync(join(dir, 'out', 'Player')).mode & 0o777).toBe(0o755);
+    // No mode recorded: unzip's default, which is never executable.
+    expect(statSync(join(dir, 'out', 'README.txt')).mode & 0o111).toBe(0);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});

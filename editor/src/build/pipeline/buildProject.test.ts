@@ -250,13 +250,14 @@ describe('failures and warnings', () => {
     expect(messages(run.logs).some((m) => m.startsWith('Build failed'))).toBe(false);
   });
 
-  it('standalone targets assemble the game under "game/" and end without a player shell', async () => {
-    for (const [targetId, platform] of [
-      ['standalone-mac', 'Mac'],
-      ['standalone-windows', 'Windows'],
+  it('standalone targets assemble the game under "game/" and end with the exact message when the player is not carried', async () => {
+    for (const [targetId, platform, path] of [
+      ['standalone-mac', 'Mac', '/runtime-shells/mac/OstrelPlayer'],
+      ['standalone-windows', 'Windows', '/runtime-shells/windows/OstrelPlayer.exe'],
+      ['standalone-linux', 'Linux', '/runtime-shells/linux/OstrelPlayer'],
     ] as const) {
       const run = await build(fixtureProject(), { targetId });
-      const error = `Standalone ${platform} shell binary not found - this edition does not carry the ${platform} player, so it cannot package ${platform} apps`;
+      const error = `Standalone ${platform} shell binary not found at ${path} - build it first (see game-shell/README.md)`;
       expect(run.result).toEqual({ ok: false, error });
       expect(run.logs.slice(-2).map((r) => [r.level, r.message])).toEqual([['step', `── Packaging standalone ${platform} shell ──`], ['error', error]]);
     }
@@ -265,6 +266,39 @@ describe('failures and warnings', () => {
     expect(names).toContain('game/index.html');
     expect(names).toContain('game/assets/scenes/main_menu.js');
     expect(names.every((name) => name.startsWith('game/'))).toBe(true);
+  });
+
+  it.each([
+    ['standalone-mac', '/runtime-shells/mac/OstrelPlayer', ['OstrelPlayer', 'shell.config.json', 'Play.command', 'README.txt'], ['OstrelPlayer', 'Play.command']],
+    ['standalone-windows', '/runtime-shells/windows/OstrelPlayer.exe', ['OstrelPlayer.exe', 'shell.config.json', 'README.txt'], ['OstrelPlayer.exe']],
+    ['standalone-linux', '/runtime-shells/linux/OstrelPlayer', ['OstrelPlayer', 'shell.config.json', 'README.txt'], ['OstrelPlayer']],
+  ] as const)('%s puts the carried player, its config and notes beside "game/"', async (targetId, binaryPath, rootNames, executables) => {
+    const player = bytes(300);
+    const asked: string[] = [];
+    const carried: BuildResources = { ...resources, shellBinary: async (path) => (asked.push(path), player) };
+    const run = await build(fixtureProject({ 'display.width': '1280', 'display.height': 720 }), { targetId, projectName: 'Harbour Tale', resources: carried });
+    expect(run.result.ok).toBe(true);
+    expect(asked).toEqual([binaryPath]);
+    const names = Object.keys(run.zip!.files).filter((name) => !name.startsWith('game/'));
+    expect(names).toEqual(rootNames);
+    expect(run.zip!.file('game/index.html')).not.toBeNull();
+    expect(await run.zip!.file(rootNames[0])!.async('uint8array')).toEqual(player);
+    for (const name of names) {
+      // JSZip reads the Unix mode only from entries made on Unix: none at all for the others.
+      expect(run.zip!.files[name]!.unixPermissions, name).toBe((executables as readonly string[]).includes(name) ? 0o100755 : null);
+    }
+    expect(run.files['shell.config.json']).toBe('{\n  "title": "Harbour Tale",\n  "width": 1280,\n  "height": 720\n}');
+    expect(run.files['README.txt']!.split('\n')[0]).toBe('Harbour Tale');
+    expect(messages(run.logs, 'info').slice(-rootNames.length)).toEqual(rootNames.map((name) => `${name} ✓`));
+  });
+
+  it('a standalone player without display settings opens 1024×768; Play.command runs the player beside it', async () => {
+    const carried: BuildResources = { ...resources, shellBinary: async () => bytes(10) };
+    const run = await build(fixtureProject({ 'display.width': 'wide', 'display.height': null }), { targetId: 'standalone-mac', resources: carried });
+    expect(JSON.parse(run.files['shell.config.json']!)).toEqual({ title: 'Demo', width: 1024, height: 768 });
+    expect(run.files['Play.command']).toBe(
+      '#!/bin/bash\ncd "$(dirname "$0")"\nxattr -d com.apple.quarantine OstrelPlayer 2>/dev/null\nchmod +x OstrelPlayer\nopen OstrelPlayer',
+    );
   });
 
   it('goes on past unreadable files, missing packs and scripts, refused paths and colliding names, naming each', async () => {

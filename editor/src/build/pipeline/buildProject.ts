@@ -19,7 +19,7 @@ import { sceneKeyOfEntry } from './compileScenes';
 import { copyAssets } from './copyAssets';
 import { editorResources } from './editorResources';
 import { registryRecords } from './registryRecords';
-import { standaloneShells } from './standaloneShell';
+import { packageStandaloneShell, standaloneShells } from './standaloneShell';
 import { templateValues, writeTemplates } from './writeTemplates';
 
 async function readJson(source: BuildSource, name: string): Promise<unknown> {
@@ -99,17 +99,19 @@ export async function buildProject(request: BuildRequest, tools: BuildTools): Pr
 
 async function runBuild(request: BuildRequest, tools: BuildTools, log: Log, progress: (percent: number) => void): Promise<BuildResult> {
   const archive = await assembleGame(request, tools, log, progress);
+  let files = archive.files;
 
   const shell = standaloneShells[request.targetId];
   if (shell) {
-    log('step', shell.step);
-    log('error', shell.missingMessage);
-    throw new BuildStop(shell.missingMessage);
+    const settings = await readJson(request.source, 'project.json');
+    const read = <T>(key: string, fallback: T): T => ((isObject(settings) ? settings[key] : undefined) ?? fallback) as T;
+    const resources = request.resources ?? editorResources;
+    files = [...(await packageStandaloneShell(shell, { projectName: request.projectName, read, resources }, log)), ...files];
   }
 
   log('step', '── Compressing ──');
   // A preview is unpacked at once, so compressing it would only cost time.
-  const files = request.previewMode ? archive.files.map((file) => ({ ...file, store: true })) : archive.files;
+  if (request.previewMode) files = files.map((file) => ({ ...file, store: true }));
   const blob = await writeZip(files, tools, (done) => progress(80 + Math.floor(done * 100 * 0.19)));
   log('success', `Build complete - ${(blob.size / 1024).toFixed(1)} KB`);
   progress(100);

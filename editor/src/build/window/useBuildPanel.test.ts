@@ -57,7 +57,7 @@ describe('build targets in the window', () => {
 
   it('offers as available exactly the targets whose build can finish', () => {
     const available = Object.fromEntries(buildTargets.map((target) => [target.id, target.available]));
-    expect(available).toEqual({ 'html-basic': true, 'standalone-mac': false, 'standalone-windows': false });
+    expect(available).toEqual({ 'html-basic': true, 'standalone-mac': false, 'standalone-windows': false, 'standalone-linux': false });
     // A target whose player program is not carried must not be offered.
     for (const id of Object.keys(standaloneShells)) expect(available[id]).toBe(false);
   });
