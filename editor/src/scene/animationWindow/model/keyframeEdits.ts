@@ -47,10 +47,13 @@ export function sortAndMerge(track: Track, survivorId: string, distance: number)
   track.keyframes = kept;
 }
 
-/** Adds a keyframe at `time` holding the given value, or the track's value there, with the default easing. */
-export function addKeyframe(track: Track, time: number, value?: number | string): Keyframe {
+/**
+ * Adds a keyframe at `time` holding the given value, or the track's value there, with the default
+ * easing. Ids may be made before the edit runs, so that the pane can select what the edit adds.
+ */
+export function addKeyframe(track: Track, time: number, value?: number | string, id = animationId('ank-')): Keyframe {
   const at = clamp01(time);
-  const keyframe: Keyframe = { id: animationId('ank-'), time: at, value: value ?? valueAt(track, at), easeOut: [...DEFAULT_EASE] };
+  const keyframe: Keyframe = { id, time: at, value: value ?? valueAt(track, at), easeOut: [...DEFAULT_EASE] };
   track.keyframes.push(keyframe);
   sortKeyframes(track);
   return keyframe;
@@ -139,13 +142,18 @@ export function copyKeyframes(clip: Clip, ids: Iterable<string>): CopiedKeyframe
 }
 
 /** Adds the copied keyframes at `time` + their offsets to the tracks they came from; returns the new ids. */
-export function pasteKeyframes(clip: Clip, copied: readonly CopiedKeyframe[], time: number): string[] {
+export function pasteKeyframes(
+  clip: Clip,
+  copied: readonly CopiedKeyframe[],
+  time: number,
+  ids = copied.map(() => animationId('ank-')),
+): string[] {
   const pasted: string[] = [];
-  for (const entry of copied) {
+  for (const [index, entry] of copied.entries()) {
     const track = clip.properties.find((candidate) => candidate.id === entry.trackId);
     if (!track) continue;
     const keyframe: Keyframe = {
-      id: animationId('ank-'),
+      id: ids[index]!,
       time: clamp01(time + entry.offset),
       value: entry.value,
       easeOut: [...entry.easeOut],
@@ -158,12 +166,12 @@ export function pasteKeyframes(clip: Clip, copied: readonly CopiedKeyframe[], ti
 }
 
 /** Copies one keyframe `distance` later, or as far earlier when later would pass the end; returns the copy's id. */
-export function duplicateKeyframe(clip: Clip, id: string, distance: number): string | null {
+export function duplicateKeyframe(clip: Clip, id: string, distance: number, copyId = animationId('ank-')): string | null {
   const [ref] = keyframesById(clip, [id]);
   if (!ref) return null;
   const { track, keyframe } = ref;
   const time = keyframe.time + distance > 1 ? keyframe.time - distance : keyframe.time + distance;
-  const copy: Keyframe = { ...keyframe, id: animationId('ank-'), time: clamp01(time), easeOut: [...keyframe.easeOut] };
+  const copy: Keyframe = { ...keyframe, id: copyId, time: clamp01(time), easeOut: [...keyframe.easeOut] };
   track.keyframes.push(copy);
   sortKeyframes(track);
   return copy.id;
@@ -173,8 +181,9 @@ export function duplicateKeyframe(clip: Clip, id: string, distance: number): str
 
 export const sortMarkers = (clip: Clip) => clip.events.sort((a, b) => a.time - b.time);
 
-export function addMarker(clip: Clip, time: number): string {
+export function addMarker(clip: Clip, time: number, id?: string): string {
   const marker = newEventMarker(time);
+  if (id) marker.id = id;
   clip.events.push(marker);
   sortMarkers(clip);
   return marker.id;
