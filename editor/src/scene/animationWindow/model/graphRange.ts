@@ -31,6 +31,9 @@ export function trackRange(track: Track): ValueRange {
 
 export const valueToY = (value: number, range: ValueRange) => GRAPH_HEIGHT - ((value - range.min) / (range.max - range.min)) * GRAPH_HEIGHT;
 export const yToValue = (y: number, range: ValueRange) => range.min + ((GRAPH_HEIGHT - y) / GRAPH_HEIGHT) * (range.max - range.min);
+/** Values set with the pointer keep three decimals: finer than a pixel in any default range, without float noise. */
+export const roundValue = (value: number) => Math.round(value * 1000) / 1000;
+
 /** Value units per pixel of vertical movement (upwards is positive). */
 export const valuePerPixel = (range: ValueRange) => (range.max - range.min) / GRAPH_HEIGHT;
 

@@ -2,7 +2,7 @@
 // pane says the pointer hit. It answers with a selection to show, a preview to draw while the
 // pointer moves, and on release one edit for the window to apply (so a drag is one undo step).
 import type { Clip } from '../../animation/clips';
-import { easeFromHandle, type Segment } from './graphRange';
+import { easeFromHandle, roundValue, type Segment } from './graphRange';
 import {
   MERGE_PX,
   applyKeyframeChanges,
@@ -192,7 +192,7 @@ function dragPreview(hit: Hit, context: ToolContext, dragIds: string[], dx: numb
   for (const { track, keyframe } of refs) {
     const change: KeyframeChange = { time: clamp01(keyframe.time + dt) };
     const perPixel = context.valuePerPixel(track.id);
-    if (perPixel !== 0 && typeof keyframe.value === 'number') change.value = keyframe.value - dy * perPixel;
+    if (perPixel !== 0 && typeof keyframe.value === 'number') change.value = roundValue(keyframe.value - dy * perPixel);
     changes.set(keyframe.id, change);
   }
   return { keyframes: changes };
