@@ -94,7 +94,8 @@ describe('the dope sheet', () => {
     expect(added.value).toBeCloseTo(50);
     expect(state.selectedKeyframeIds).toEqual([added.id]);
     expect(state.selectedTrackIds).toEqual(['b']);
-    expect(wrapper.find(`[data-keyframe="${added.id}"]`).classes()).toContain('ds-selected');
+    // The selected diamond is drawn apart, centred at 75 px.
+    expect(wrapper.findAll('[data-track="b"] .ds-chosen')[0]!.attributes('d')).toMatch(/^M75 /);
     wrapper.unmount();
   });
 
