@@ -145,7 +145,7 @@ export class KeyframeTool {
     if (state.name === 'marquee') {
       const rect = rectOf(state.origin, input);
       const small = rect.right - rect.left < DRAG_THRESHOLD && rect.bottom - rect.top < DRAG_THRESHOLD;
-      if (small && !state.shift) return { preview: null, select: { keyframeIds: [] } };
+      if (small && !state.shift) return { preview: null, select: { keyframeIds: [], markerId: null } };
       const inside = state.context.keyframesIn(rect);
       const keyframeIds = state.shift ? [...new Set([...state.context.selectedKeyframeIds, ...inside])] : inside;
       return { preview: null, select: { keyframeIds, markerId: null } };
