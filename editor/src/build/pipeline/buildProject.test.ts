@@ -284,8 +284,7 @@ describe('failures and warnings', () => {
     expect(run.zip!.file('game/index.html')).not.toBeNull();
     expect(await run.zip!.file(rootNames[0])!.async('uint8array')).toEqual(player);
     for (const name of names) {
-      // JSZip reads the Unix mode only from entries made on Unix: none at all for the others.
-      expect(run.zip!.files[name]!.unixPermissions, name).toBe((executables as readonly string[]).includes(name) ? 0o100755 : null);
+      expect(run.zip!.files[name]!.unixPermissions, name).toBe((executables as readonly string[]).includes(name) ? 0o100755 : 0o100644);
     }
     expect(run.files['shell.config.json']).toBe('{\n  "title": "Harbour Tale",\n  "width": 1280,\n  "height": 720\n}');
     expect(run.files['README.txt']!.split('\n')[0]).toBe('Harbour Tale');
