@@ -32,8 +32,8 @@ export interface TemplateOutput {
 
 /**
  * Every template a game may need, in the order a build writes them (main.js last, after the
- * module files it relies on). The 3D and Spine files are not in the base set yet, so a build
- * with those modules on stops at the first of them with the missing-template message.
+ * module files it relies on). The 3D and Spine files join the set only for builds that write
+ * them (`withModuleTemplates`).
  */
 export const templateOutputs: readonly TemplateOutput[] = [
   { template: 'index.html', path: 'index.html', when: 'always', minifyAs: 'none' },
@@ -90,4 +90,16 @@ const targetOverrides: Readonly<Record<string, Readonly<Record<string, string>>>
 /** The base set with the target's own templates in place of the base ones. */
 export function templateSetFor(targetId = 'local'): TemplateSet {
   return { ...baseSet(), ...targetOverrides[targetId] };
+}
+
+/**
+ * The set with the 3D and Spine files added for the modules that are on. They are large (three.js
+ * alone is over 2 MB), so they are fetched only here, by a build that writes them.
+ */
+export async function withModuleTemplates(set: TemplateSet, modules: { '3d': boolean; spine: boolean }): Promise<TemplateSet> {
+  const [three, spine] = await Promise.all([
+    modules['3d'] ? import('./threeTemplates').then((m) => m.threeTemplates) : {},
+    modules.spine ? import('./spineTemplates').then((m) => m.spineTemplates) : {},
+  ]);
+  return { ...three, ...spine, ...set };
 }
