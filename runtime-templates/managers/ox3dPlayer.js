@@ -59,6 +59,8 @@ export class Ox3dPlayer {
 		this.canvas = canvas;
 		this.resolveAssetUrl = options.resolveAssetUrl ?? ((path) => path);
 		this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, alpha: true });
+		// Lights and meshes marked as casting shadows cast them in the game as in the editor.
+		this.renderer.shadowMap.enabled = true;
 		this.scene = new THREE.Scene();
 		this.camera = new THREE.PerspectiveCamera(DEFAULT_CAMERA.fov, 1, DEFAULT_CAMERA.near, DEFAULT_CAMERA.far);
 		this.camera.position.set(6, 5, 8);
@@ -69,6 +71,8 @@ export class Ox3dPlayer {
 		/** Resolved URL → pending or finished load of the glTF scene. */
 		this.models = new Map();
 		this.frame = 0;
+		/** Frames drawn so far. */
+		this.framesDrawn = 0;
 		this.disposed = false;
 		this.contextLost = false;
 		this.rendering = false;
@@ -174,6 +178,7 @@ export class Ox3dPlayer {
 			if (this.disposed || this.contextLost) return;
 			this.frame = requestAnimationFrame(tick);
 			this.renderer.render(this.scene, this.camera);
+			this.framesDrawn++;
 		};
 		this.frame = requestAnimationFrame(tick);
 	}
@@ -229,9 +234,9 @@ export class Ox3dPlayer {
 				shadowMapSize(light);
 				Object.assign(light.shadow.camera, { left: -15, right: 15, top: 15, bottom: -15, near: 0.5, far: 50 });
 				light.shadow.camera.updateProjectionMatrix();
+				// Its target stays out of the scene, at the world origin: the light shines from its
+				// position towards the origin.
 				object.add(light);
-				// The light shines from its position towards its target: the group's origin.
-				object.add(light.target);
 				break;
 			}
 		}

@@ -4,34 +4,45 @@
 import { SpinePlayer } from "@esotericsoftware/spine-player";
 import { parseAtlasPageNames } from "./spineAtlas.js";
 
+/** The text at `url`; throws when it cannot be read. */
+async function readText(url) {
+	const response = await fetch(url);
+	if (!response.ok) throw new Error(`HTTP ${response.status}`);
+	return response.text();
+}
+
 /**
  * Maps each atlas page, as the player will ask for it (the atlas's folder + the page name), to the
- * URL the resolver gives for it.
+ * URL the resolver gives for it. Null when the atlas or one of its pages cannot be read: the
+ * player would only fail on it, with an error panel and uncaught errors of its own.
  */
 async function pageRedirections(atlasUrl, resolveTextureUrl) {
-	const redirections = {};
 	let text;
 	try {
-		const response = await fetch(atlasUrl);
-		if (!response.ok) throw new Error(`HTTP ${response.status}`);
-		text = await response.text();
+		text = await readText(atlasUrl);
 	} catch (error) {
 		console.warn(`Spine: failed to read atlas "${atlasUrl}"`, error);
-		return redirections;
+		return null;
 	}
 	const folder = atlasUrl.slice(0, atlasUrl.lastIndexOf("/") + 1);
+	const redirections = {};
 	for (const page of parseAtlasPageNames(text)) {
 		const url = await resolveTextureUrl(page);
-		if (url) redirections[folder + page] = String(url);
-		else console.warn(`Spine: texture page "${page}" not found`);
+		// Fetched once here to know it is there; the player's own request then comes from the cache.
+		const found = url ? await fetch(String(url)).then((response) => response.ok, () => false) : false;
+		if (!found) {
+			console.warn(`Spine: texture page "${page}" not found`);
+			return null;
+		}
+		redirections[folder + page] = String(url);
 	}
 	return redirections;
 }
 
 /**
- * Creates a Spine player in `container`. Resolves to the player, or null when the skeleton or
- * atlas is not given. A skeleton or atlas that fails to load is logged and leaves the container
- * empty.
+ * Creates a Spine player in `container`. Resolves to the player, or null (after a log line naming
+ * the file) when the skeleton, the atlas or a texture page is missing or unreadable: the
+ * container then stays empty.
  * @param {HTMLElement} container
  * @param {{ skeletonUrl?: string, atlasUrl?: string, resolveTextureUrl?: (page: string) => unknown, animation?: string, loop?: boolean, [setting: string]: unknown }} options
  */
@@ -42,6 +53,15 @@ export async function mountSpinePlayer(container, options = {}) {
 		return null;
 	}
 	const rawDataURIs = resolveTextureUrl ? await pageRedirections(String(atlasUrl), resolveTextureUrl) : {};
+	if (!rawDataURIs) return null;
+	if (String(skeletonUrl).toLowerCase().endsWith(".json")) {
+		try {
+			JSON.parse(await readText(String(skeletonUrl)));
+		} catch (error) {
+			console.warn(`Spine: failed to read skeleton "${skeletonUrl}"`, error);
+			return null;
+		}
+	}
 	for (const key of Object.keys(settings)) if (settings[key] === undefined) delete settings[key];
 	const player = new SpinePlayer(container, {
 		skeleton: String(skeletonUrl),
