@@ -59,8 +59,10 @@ export class Ox3dPlayer {
 		this.canvas = canvas;
 		this.resolveAssetUrl = options.resolveAssetUrl ?? ((path) => path);
 		this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, alpha: true });
-		// Lights and meshes marked as casting shadows cast them in the game as in the editor.
+		// Lights and meshes marked as casting shadows cast them in the game as in the editor. Nothing
+		// moves once mounted, so the shadow maps are drawn once rather than every frame.
 		this.renderer.shadowMap.enabled = true;
+		this.renderer.shadowMap.autoUpdate = false;
 		this.scene = new THREE.Scene();
 		this.camera = new THREE.PerspectiveCamera(DEFAULT_CAMERA.fov, 1, DEFAULT_CAMERA.near, DEFAULT_CAMERA.far);
 		this.camera.position.set(6, 5, 8);
@@ -86,6 +88,7 @@ export class Ox3dPlayer {
 		};
 		this.onContextRestored = () => {
 			this.contextLost = false;
+			this.renderer.shadowMap.needsUpdate = true;
 			if (this.rendering) this.loop();
 		};
 		canvas.addEventListener("webglcontextlost", this.onContextLost);
@@ -115,6 +118,7 @@ export class Ox3dPlayer {
 		const box = this.canvas.getBoundingClientRect();
 		if (box.width > 0 && box.height > 0) this.resize(Math.round(box.width), Math.round(box.height));
 		else this.resize(this.canvas.width, this.canvas.height);
+		this.renderer.shadowMap.needsUpdate = true;
 		this.rendering = true;
 		this.loop();
 	}
@@ -273,22 +277,6 @@ export class Ox3dPlayer {
 			console.warn(`Ox3dPlayer: failed to load model "${modelPath}"`, error);
 		}
 	}
-}
-
-/** Loads a 3D scene document and mounts it, logging a document that cannot be read by its file name. */
-export async function mountOx3dDocument(player, load, fileName) {
-	let doc;
-	try {
-		doc = await load();
-	} catch (error) {
-		console.warn(`Ox3dPlayer: failed to load 3D scene "${fileName}"`, error);
-		return;
-	}
-	if (!doc || typeof doc !== "object" || !doc.root || typeof doc.root !== "object") {
-		console.warn(`Ox3dPlayer: "${fileName}" is not a 3D scene`);
-		return;
-	}
-	await player.mount(doc.root);
 }
 
 window.Ox3dPlayer = Ox3dPlayer;

@@ -214,7 +214,8 @@ describe('the 3D and Spine modules', () => {
     ['3D', { 'modules.3d': true }, three, '{"imports": {"three":"./vendor/three/three.module.js","three/addons/":"./vendor/three/examples/jsm/"}}'],
     ['Spine', { 'modules.spine': true }, spine, '{"imports": {"@esotericsoftware/spine-player":"./vendor/spine/spine-player.js"}}'],
     ['both', { 'modules.3d': true, 'modules.spine': true }, [...three, ...spine], '{"imports": {"three":"./vendor/three/three.module.js","three/addons/":"./vendor/three/examples/jsm/","@esotericsoftware/spine-player":"./vendor/spine/spine-player.js"}}'],
-  ] as const)('%s: ships exactly the module files, their script elements and the import map', async (_name, settings, extra, imports) => {
+  ] as const)('%s: ships exactly the module files, their script elements and the import map', async (_name, settings, files, imports) => {
+    const extra: readonly string[] = files;
     const run = await build(fixtureProject(settings), { previewMode: true });
     expect(run.result.ok).toBe(true);
     const runtime = Object.keys(run.files).filter((path) => !path.startsWith('assets/'));
