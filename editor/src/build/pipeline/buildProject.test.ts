@@ -205,8 +205,8 @@ describe('build modes', () => {
 
 describe('the 3D and Spine modules', () => {
   const three = ['vendor/three/three.module.js', 'vendor/three/three.core.js', 'vendor/three/examples/jsm/loaders/GLTFLoader.js',
-    'vendor/three/examples/jsm/utils/BufferGeometryUtils.js', 'vendor/three/examples/jsm/utils/SkeletonUtils.js', 'managers/ox3dPlayer.js'];
-  const spine = ['managers/spinePlayerLoader.js', 'managers/spineAtlas.js', 'vendor/spine/spine-player.js'];
+    'vendor/three/examples/jsm/utils/BufferGeometryUtils.js', 'vendor/three/examples/jsm/utils/SkeletonUtils.js', 'vendor/three/LICENSE', 'managers/ox3dPlayer.js'];
+  const spine = ['managers/spinePlayerLoader.js', 'managers/spineAtlas.js', 'vendor/spine/spine-player.js', 'vendor/spine/LICENSE'];
   const library = (path: string) => readFileSync(join('node_modules', path), 'utf8');
 
   it.each([
@@ -226,7 +226,7 @@ describe('the 3D and Spine modules', () => {
     if (imports) expect(page).toContain(`<script type="importmap">\n${imports}\n</script>`);
     else expect(page).not.toContain('importmap');
     // Every relative import of a shipped module names a file the game has.
-    for (const path of extra) {
+    for (const path of extra.filter((file) => file.endsWith('.js'))) {
       for (const [, spec] of run.files[path]!.matchAll(/\bfrom\s*["'](\.[^"']+)["']/g))
         expect(Object.keys(run.files), `${path} imports ${spec}`).toContain(join(dirname(path), spec!));
     }
@@ -241,6 +241,7 @@ describe('the 3D and Spine modules', () => {
     expect(player.length).toBeLessThan(plain.files['vendor/spine/spine-player.js']!.length * 0.7);
     expect(() => parse(player, { ecmaVersion: 'latest', sourceType: 'module' })).not.toThrow();
     expect(player).toMatch(/export\s*\{[^}]*\bSpinePlayer\b/);
+    expect(minified.files['vendor/spine/LICENSE']).toBe(library('@esotericsoftware/spine-player/LICENSE'));
   }, 240_000);
 });
 

@@ -55,9 +55,12 @@ export const templateOutputs: readonly TemplateOutput[] = [
   { template: 'GLTFLoader.js', path: 'vendor/three/examples/jsm/loaders/GLTFLoader.js', when: '3d', minifyAs: 'module' },
   { template: 'BufferGeometryUtils.js', path: 'vendor/three/examples/jsm/utils/BufferGeometryUtils.js', when: '3d', minifyAs: 'module' },
   { template: 'SkeletonUtils.js', path: 'vendor/three/examples/jsm/utils/SkeletonUtils.js', when: '3d', minifyAs: 'module' },
+  // The libraries' licences travel with them: minified copies lose their notices.
+  { template: 'three-LICENSE', path: 'vendor/three/LICENSE', when: '3d', minifyAs: 'none' },
   { template: 'spinePlayerLoader.js', path: 'managers/spinePlayerLoader.js', when: 'spine', minifyAs: 'module' },
   { template: 'spineAtlas.js', path: 'managers/spineAtlas.js', when: 'spine', minifyAs: 'module' },
   { template: 'spine-player.mjs', path: 'vendor/spine/spine-player.js', when: 'spine', minifyAs: 'module' },
+  { template: 'spine-LICENSE', path: 'vendor/spine/LICENSE', when: 'spine', minifyAs: 'none' },
   { template: 'main.js', path: 'main.js', when: 'always', minifyAs: 'script' },
 ];
 

@@ -6,6 +6,7 @@ import threeCoreJs from '../../../../node_modules/three/build/three.core.js?raw'
 import gltfLoaderJs from '../../../../node_modules/three/examples/jsm/loaders/GLTFLoader.js?raw';
 import bufferGeometryUtilsJs from '../../../../node_modules/three/examples/jsm/utils/BufferGeometryUtils.js?raw';
 import skeletonUtilsJs from '../../../../node_modules/three/examples/jsm/utils/SkeletonUtils.js?raw';
+import threeLicence from '../../../../node_modules/three/LICENSE?raw';
 
 export const threeTemplates: Readonly<Record<string, string>> = {
   'ox3dPlayer.js': ox3dPlayerJs,
@@ -14,4 +15,5 @@ export const threeTemplates: Readonly<Record<string, string>> = {
   'GLTFLoader.js': gltfLoaderJs,
   'BufferGeometryUtils.js': bufferGeometryUtilsJs,
   'SkeletonUtils.js': skeletonUtilsJs,
+  'three-LICENSE': threeLicence,
 };
