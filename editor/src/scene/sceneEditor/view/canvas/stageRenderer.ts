@@ -31,6 +31,8 @@ export interface StageServices {
   ox3dPlayer?(): Promise<Ox3dPlayerClass | null>;
   /** The game's Spine loader, loaded on first use; without it Spine nodes show their placeholder. */
   spineLoader?(): Promise<MountSpinePlayer | null>;
+  /** The project's image files, where a Spine atlas's pages are looked for. */
+  imagePaths?(): string[];
   /** Whether a project module is on; read inside the node's effect, so switching it redraws the node. */
   moduleOn?(module: string): boolean;
   text(key: string): string;
@@ -603,6 +605,8 @@ export class StageRenderer {
       if (embed.dead) return;
       embed.player = new Player(canvas, { resolveAssetUrl: (model) => this.embedUrl(embed, model) });
       await embed.player.mount(doc?.root);
+      // Visible to the browser tests, which cannot reach the player itself.
+      if (!embed.dead) canvas.dataset.ox3d = 'playing';
     })();
   }
 
@@ -641,15 +645,29 @@ export class StageRenderer {
         // File URLs carry no extension; the fragment tells the player which kind of skeleton it reads.
         skeletonUrl: `${skeletonUrl}#${skeleton.toLowerCase().endsWith('.json') ? 'skeleton.json' : 'skeleton.skel'}`,
         atlasUrl,
-        resolveTextureUrl: (page) => this.embedUrl(embed, folder + page),
+        resolveTextureUrl: (page) => this.embedUrl(embed, this.atlasPage(folder, page)),
         animation: animation || undefined,
         loop,
         backgroundColor: background,
-        success: (ready) => (embed.animations = ready.skeleton?.data.animations.map((entry) => entry.name) ?? []),
+        success: (ready) => {
+          embed.animations = ready.skeleton?.data.animations.map((entry) => entry.name) ?? [];
+          element.dataset.spineAnimations = embed.animations.join(',');
+        },
       });
       if (embed.dead) player?.dispose();
       return embed.dead ? null : player;
     })();
+  }
+
+  /**
+   * The project file of an atlas page: beside the atlas, else the image whose name matches it as
+   * the game matches it (letter case, spaces and extension aside).
+   */
+  private atlasPage(folder: string, page: string): string {
+    const images = this.services.imagePaths?.() ?? [];
+    if (images.includes(folder + page)) return folder + page;
+    const key = (name: string) => name.toLowerCase().replace(/ /g, '_').replace(/\.[^.]*$/, '');
+    return images.find((path) => key(path.split('/').pop() ?? '') === key(page)) ?? folder + page;
   }
 
   private startParticles(view: NodeView, canvas: HTMLCanvasElement, node: SceneNode) {
