@@ -21,16 +21,40 @@ const page = `<!DOCTYPE html><html><body style="margin:0">
 
 function document3d(meshes) {
   const node = (id, type, props, at = {}) => ({
-    id, name: id, type, visible: true, x: 0, y: 0, z: 0, rotationX: 0, rotationY: 0, rotationZ: 0, scaleX: 1, scaleY: 1, scaleZ: 1,
-    props, children: [], ...at,
+    id,
+    name: id,
+    type,
+    visible: true,
+    x: 0,
+    y: 0,
+    z: 0,
+    rotationX: 0,
+    rotationY: 0,
+    rotationZ: 0,
+    scaleX: 1,
+    scaleY: 1,
+    scaleZ: 1,
+    props,
+    children: [],
+    ...at,
   });
   const shapes = ['cube', 'sphere', 'cylinder'];
   const children = [node('floor', 'mesh', { shape: 'plane', width: 30, height: 30, color: '#808080' }, { rotationX: -90 })];
   const side = Math.ceil(Math.sqrt(meshes));
   for (let i = 0; i < meshes - 1; i++) {
-    children.push(node(`mesh${i}`, 'mesh', { shape: shapes[i % 3], color: `hsl(${(i * 37) % 360}, 60%, 55%)` }, {
-      x: (i % side) * 1.5 - side * 0.75, y: 0.5, z: Math.floor(i / side) * 1.5 - side * 0.75, rotationY: (i * 13) % 90,
-    }));
+    children.push(
+      node(
+        `mesh${i}`,
+        'mesh',
+        { shape: shapes[i % 3], color: `hsl(${(i * 37) % 360}, 60%, 55%)` },
+        {
+          x: (i % side) * 1.5 - side * 0.75,
+          y: 0.5,
+          z: Math.floor(i / side) * 1.5 - side * 0.75,
+          rotationY: (i * 13) % 90,
+        },
+      ),
+    );
   }
   children.push(
     node('sun', 'light_directional', { castShadow: true, intensity: 1.5 }, { x: 5, y: 10, z: 4 }),
@@ -97,15 +121,23 @@ try {
     console.log(`frames could not be drawn: ${error.message.split('\n')[0]}`);
     times = [];
   }
-  console.log(`load average during the run: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+  console.log(
+    `load average during the run: ${loadavg()
+      .map((l) => l.toFixed(1))
+      .join(' ')}`,
+  );
   if (times.length) {
     times.sort((a, b) => a - b);
     const median = times[times.length >> 1];
     console.log(`frame p90 ${times[Math.floor(times.length * 0.9)].toFixed(2)} ms`);
-    console.log(`${MESHES} meshes, 4 shadowed lights: ${median.toFixed(2)} ms median frame; ratio ${(median / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`);
+    console.log(
+      `${MESHES} meshes, 4 shadowed lights: ${median.toFixed(2)} ms median frame; ratio ${(median / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms goal`,
+    );
   } else {
     const build = builds.at(-1);
-    console.log(`${MESHES} meshes, 4 shadowed lights: no frame time (WebGL failed); scene graph build ${build.toFixed(2)} ms; ratio ${(build / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms`);
+    console.log(
+      `${MESHES} meshes, 4 shadowed lights: no frame time (WebGL failed); scene graph build ${build.toFixed(2)} ms; ratio ${(build / GOAL_MS).toFixed(2)} vs ${GOAL_MS} ms`,
+    );
   }
 } finally {
   await browser.close();

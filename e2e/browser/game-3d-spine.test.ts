@@ -26,7 +26,10 @@ function buildGames() {
   cpSync(fixture, prodSource, { recursive: true });
   const settings = JSON.parse(readFileSync(join(prodSource, 'project.json'), 'utf8'));
   writeFileSync(join(prodSource, 'project.json'), JSON.stringify({ ...settings, 'build.buildType': 'prod', 'build.minify': true }));
-  for (const [name, source] of [['dev', fixture], ['prod', prodSource]]) {
+  for (const [name, source] of [
+    ['dev', fixture],
+    ['prod', prodSource],
+  ]) {
     const run = spawnSync('node', ['scripts/ostrel.mjs', 'build', source!, '--out-dir', join(gamesDir, name!)], { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`ostrel build ${source} failed:\n${run.stdout}${run.stderr}`);
   }
@@ -65,7 +68,10 @@ describe('3D and Spine nodes in a built game, in Chromium', () => {
       if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) problems.push(`console: ${message.text()}`);
     });
     page.on('request', (request) => requests.push(new URL(request.url()).pathname));
-    page.on('response', (response) => response.status() >= 400 && problems.push(`${response.status()} ${new URL(response.url()).pathname}`));
+    page.on(
+      'response',
+      (response) => response.status() >= 400 && problems.push(`${response.status()} ${new URL(response.url()).pathname}`),
+    );
   });
 
   const open = async (variant: string) => {
@@ -87,44 +93,50 @@ describe('3D and Spine nodes in a built game, in Chromium', () => {
       { timeout: 60_000, polling: 100 },
     );
 
-  it.each(['dev', 'prod'])('%s: mounts both players, unmounts them cleanly and leaves no contexts behind over ten scene switches', async (variant) => {
-    await open(variant);
-    await stageShowing();
-    const shown = await page.evaluate(async () => {
-      const player = scenes.stage.dom.sce_room000000001._ox3dPlayer;
-      const spine = await scenes.stage.dom.spi_hero00000001._spinePlayerPromise;
-      const copies: number[] = [];
-      player.scene.traverse((object: any) => object.userData.ox3dModelCopy && object.isMesh && copies.push(object.id));
-      return {
-        fov: player.camera.fov,
-        position: player.camera.position.toArray(),
-        background: player.scene.background.getHexString(),
-        fog: player.scene.fog?.far,
-        modelMeshes: copies.length,
-        animation: spine.animationState.tracks[0].animation.name,
-        live: (window as any).liveContexts(),
-      };
-    });
-    // The camera marked default wins over the first one; each model copy is drawn from one download.
-    expect(shown).toEqual({ fov: 40, position: [0, 3, 8], background: '1a1a1a', fog: 50, modelMeshes: 2, animation: 'wave', live: 2 });
-    expect(requests.filter((path) => path.endsWith('tri.gltf'))).toHaveLength(1);
-    // The atlas page was asked for where the manifest has the image, not beside the atlas.
-    expect(requests).toContain('/' + variant + '/assets/images/hero.png');
-    await page.screenshot({ path: `build/screenshots/game-3d-spine-${variant}.png` });
-
-    for (let i = 0; i < 10; i++) {
-      await page.evaluate(() => SceneManager.SwitchScene('empty', 0, 0));
-      await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'empty' && (window as any).liveContexts() === 0, null, { timeout: 30_000 });
-      await page.evaluate(() => SceneManager.SwitchScene('stage', 0, 0));
+  it.each(['dev', 'prod'])(
+    '%s: mounts both players, unmounts them cleanly and leaves no contexts behind over ten scene switches',
+    async (variant) => {
+      await open(variant);
       await stageShowing();
-    }
-    expect(await page.evaluate(() => (window as any).liveContexts())).toBe(2);
-    await page.evaluate(() => SceneManager.SwitchScene('empty', 0, 0));
-    await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'empty');
-    expect(await page.evaluate(() => [(window as any).liveContexts(), document.querySelectorAll('canvas').length])).toEqual([0, 0]);
-    expect(problems).toEqual([]);
-    expect(warnings).toEqual([]);
-  }, 240_000);
+      const shown = await page.evaluate(async () => {
+        const player = scenes.stage.dom.sce_room000000001._ox3dPlayer;
+        const spine = await scenes.stage.dom.spi_hero00000001._spinePlayerPromise;
+        const copies: number[] = [];
+        player.scene.traverse((object: any) => object.userData.ox3dModelCopy && object.isMesh && copies.push(object.id));
+        return {
+          fov: player.camera.fov,
+          position: player.camera.position.toArray(),
+          background: player.scene.background.getHexString(),
+          fog: player.scene.fog?.far,
+          modelMeshes: copies.length,
+          animation: spine.animationState.tracks[0].animation.name,
+          live: (window as any).liveContexts(),
+        };
+      });
+      // The camera marked default wins over the first one; each model copy is drawn from one download.
+      expect(shown).toEqual({ fov: 40, position: [0, 3, 8], background: '1a1a1a', fog: 50, modelMeshes: 2, animation: 'wave', live: 2 });
+      expect(requests.filter((path) => path.endsWith('tri.gltf'))).toHaveLength(1);
+      // The atlas page was asked for where the manifest has the image, not beside the atlas.
+      expect(requests).toContain('/' + variant + '/assets/images/hero.png');
+      await page.screenshot({ path: `build/screenshots/game-3d-spine-${variant}.png` });
+
+      for (let i = 0; i < 10; i++) {
+        await page.evaluate(() => SceneManager.SwitchScene('empty', 0, 0));
+        await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'empty' && (window as any).liveContexts() === 0, null, {
+          timeout: 30_000,
+        });
+        await page.evaluate(() => SceneManager.SwitchScene('stage', 0, 0));
+        await stageShowing();
+      }
+      expect(await page.evaluate(() => (window as any).liveContexts())).toBe(2);
+      await page.evaluate(() => SceneManager.SwitchScene('empty', 0, 0));
+      await page.waitForFunction(() => SceneManager.GetCurrentScene() === 'empty');
+      expect(await page.evaluate(() => [(window as any).liveContexts(), document.querySelectorAll('canvas').length])).toEqual([0, 0]);
+      expect(problems).toEqual([]);
+      expect(warnings).toEqual([]);
+    },
+    240_000,
+  );
 
   it('an unreadable 3D document, a missing model and a missing atlas page are logged by name; the rest plays', async () => {
     await open('dev');
@@ -145,7 +157,9 @@ describe('3D and Spine nodes in a built game, in Chromium', () => {
       ]),
     );
     // The room with the lost model still shows its box.
-    expect(await page.evaluate(() => scenes.broken.dom.sce_lostmodel0001._ox3dPlayer.scene.getObjectsByProperty('isMesh', true).length)).toBe(1);
+    expect(
+      await page.evaluate(() => scenes.broken.dom.sce_lostmodel0001._ox3dPlayer.scene.getObjectsByProperty('isMesh', true).length),
+    ).toBe(1);
     // The only failures are the two missing files themselves.
     expect(problems.sort()).toEqual(['404 /dev/gone.glb', '404 /dev/gone_page']);
   }, 120_000);

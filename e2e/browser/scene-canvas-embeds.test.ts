@@ -58,7 +58,9 @@ describe('3D and Spine nodes on the scene canvas', () => {
     const room = canvas.locator('[data-node-id="sce-room000000001"]');
     const hero = canvas.locator('[data-node-id="spi-hero00000001"]');
     await expect.poll(() => room.getAttribute('data-ox3d'), { timeout: 60_000 }).toBe('playing');
-    await expect.poll(async () => [await hero.getAttribute('data-spine-animations'), ...errors], { timeout: 60_000 }).toEqual(['wave,rest']);
+    await expect
+      .poll(async () => [await hero.getAttribute('data-spine-animations'), ...errors], { timeout: 60_000 })
+      .toEqual(['wave,rest']);
     expect(await room.evaluate((element) => element.tagName)).toBe('CANVAS');
     expect(await hero.locator('.spine-player canvas').count()).toBe(1);
     expect(chunks.sort()).toEqual(['ox3dPlayer', 'spinePlayerLoader']);

@@ -8,15 +8,15 @@
  * @returns {string[]}
  */
 export function parseAtlasPageNames(atlasText) {
-	const pages = [];
-	let expectPage = true;
-	for (const raw of String(atlasText ?? "").split(/\r\n|\r|\n/)) {
-		const line = raw.trim();
-		if (line === "") expectPage = true;
-		else if (expectPage) {
-			pages.push(line);
-			expectPage = false;
-		}
-	}
-	return pages;
+  const pages = [];
+  let expectPage = true;
+  for (const raw of String(atlasText ?? '').split(/\r\n|\r|\n/)) {
+    const line = raw.trim();
+    if (line === '') expectPage = true;
+    else if (expectPage) {
+      pages.push(line);
+      expectPage = false;
+    }
+  }
+  return pages;
 }

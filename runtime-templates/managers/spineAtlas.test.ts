@@ -17,7 +17,8 @@ const twoPages = [
 ].join('\n');
 
 // The older layout opens with a blank line and indents region fields.
-const older = '\nhero.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\narm\n  rotate: false\n  xy: 2, 2\n\n\nhero2.png\nformat: RGBA8888\nleg\n  xy: 4, 4\n';
+const older =
+  '\nhero.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\narm\n  rotate: false\n  xy: 2, 2\n\n\nhero2.png\nformat: RGBA8888\nleg\n  xy: 4, 4\n';
 
 describe('atlas page names', () => {
   it.each([
@@ -25,7 +26,11 @@ describe('atlas page names', () => {
     ['two pages, CR LF', twoPages.replaceAll('\n', '\r\n'), ['page1.png', 'page2.png']],
     ['two pages, CR', twoPages.replaceAll('\n', '\r'), ['page1.png', 'page2.png']],
     ['the older layout, blank lines before pages and indented fields', older, ['hero.png', 'hero2.png']],
-    ['names with spaces, white space around them and blank lines of spaces', '  My Page.png  \nsize:1,1\n   \n\t Second Page.png\nr\n', ['My Page.png', 'Second Page.png']],
+    [
+      'names with spaces, white space around them and blank lines of spaces',
+      '  My Page.png  \nsize:1,1\n   \n\t Second Page.png\nr\n',
+      ['My Page.png', 'Second Page.png'],
+    ],
     ['an empty file', '', []],
     ['only blank lines', '\n\r\n  \n', []],
   ])('%s', (_name, text, pages) => {

@@ -629,12 +629,24 @@ export class StageRenderer {
       }
       return;
     }
-    const embed: SpineEmbed = { kind: 'spine', el: element, skeleton, atlas, animation, loop, player: Promise.resolve(null), animations: [], urls: [], dead: false };
+    const embed: SpineEmbed = {
+      kind: 'spine',
+      el: element,
+      skeleton,
+      atlas,
+      animation,
+      loop,
+      player: Promise.resolve(null),
+      animations: [],
+      urls: [],
+      dead: false,
+    };
     view.embed = embed;
     const folder = atlas.slice(0, atlas.lastIndexOf('/') + 1);
     embed.player = (async () => {
       const mount = await this.services.spineLoader!();
-      const [skeletonUrl, atlasUrl] = mount && !embed.dead ? await Promise.all([this.embedUrl(embed, skeleton), this.embedUrl(embed, atlas)]) : [];
+      const [skeletonUrl, atlasUrl] =
+        mount && !embed.dead ? await Promise.all([this.embedUrl(embed, skeleton), this.embedUrl(embed, atlas)]) : [];
       if (!mount || embed.dead) return null;
       if (!skeletonUrl || !atlasUrl) {
         console.warn(`Spine: cannot read "${skeletonUrl ? atlas : skeleton}"`);
@@ -666,7 +678,11 @@ export class StageRenderer {
   private atlasPage(folder: string, page: string): string {
     const images = this.services.imagePaths?.() ?? [];
     if (images.includes(folder + page)) return folder + page;
-    const key = (name: string) => name.toLowerCase().replace(/ /g, '_').replace(/\.[^.]*$/, '');
+    const key = (name: string) =>
+      name
+        .toLowerCase()
+        .replace(/ /g, '_')
+        .replace(/\.[^.]*$/, '');
     return images.find((path) => key(path.split('/').pop() ?? '') === key(page)) ?? folder + page;
   }
 
