@@ -141,7 +141,12 @@ export default defineConfig(
     },
   },
   {
-    files: ['runtime-templates/managers/particleEngine.js'],
+    files: [
+      'runtime-templates/managers/particleEngine.js',
+      'runtime-templates/managers/ox3dPlayer.js',
+      'runtime-templates/managers/spinePlayerLoader.js',
+      'runtime-templates/managers/spineAtlas.js',
+    ],
     languageOptions: { sourceType: 'module' },
   },
   {

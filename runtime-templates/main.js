@@ -51,4 +51,7 @@ AudioManager.LoadSettings();
 	});
 }
 
-SceneManager.ShowNextStartScene();
+// The 3D and Spine players are module scripts, which run only once the page is parsed: the first
+// scene waits for them, or its players would not be there when it mounts.
+if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", () => SceneManager.ShowNextStartScene(), { once: true });
+else SceneManager.ShowNextStartScene();

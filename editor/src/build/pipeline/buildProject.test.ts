@@ -1,4 +1,4 @@
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { parse } from 'acorn';
@@ -203,6 +203,48 @@ describe('build modes', () => {
   });
 });
 
+describe('the 3D and Spine modules', () => {
+  const three = ['vendor/three/three.module.js', 'vendor/three/three.core.js', 'vendor/three/examples/jsm/loaders/GLTFLoader.js',
+    'vendor/three/examples/jsm/utils/BufferGeometryUtils.js', 'vendor/three/examples/jsm/utils/SkeletonUtils.js', 'vendor/three/LICENSE', 'managers/ox3dPlayer.js'];
+  const spine = ['managers/spinePlayerLoader.js', 'managers/spineAtlas.js', 'vendor/spine/spine-player.js', 'vendor/spine/LICENSE'];
+  const library = (path: string) => readFileSync(join('node_modules', path), 'utf8');
+
+  it.each([
+    ['neither', {}, [], ''],
+    ['3D', { 'modules.3d': true }, three, '{"imports": {"three":"./vendor/three/three.module.js","three/addons/":"./vendor/three/examples/jsm/"}}'],
+    ['Spine', { 'modules.spine': true }, spine, '{"imports": {"@esotericsoftware/spine-player":"./vendor/spine/spine-player.js"}}'],
+    ['both', { 'modules.3d': true, 'modules.spine': true }, [...three, ...spine], '{"imports": {"three":"./vendor/three/three.module.js","three/addons/":"./vendor/three/examples/jsm/","@esotericsoftware/spine-player":"./vendor/spine/spine-player.js"}}'],
+  ] as const)('%s: ships exactly the module files, their script elements and the import map', async (_name, settings, files, imports) => {
+    const extra: readonly string[] = files;
+    const run = await build(fixtureProject(settings), { previewMode: true });
+    expect(run.result.ok).toBe(true);
+    const runtime = Object.keys(run.files).filter((path) => !path.startsWith('assets/'));
+    expect(runtime.sort()).toEqual([...runtimeFiles, ...extra].sort());
+    const page = run.files['index.html']!;
+    expect(page.includes('<script type="module" src="managers/ox3dPlayer.js"></script>')).toBe(extra.includes('managers/ox3dPlayer.js'));
+    expect(page.includes('<script type="module" src="managers/spinePlayerLoader.js"></script>')).toBe(extra.includes('managers/spineAtlas.js'));
+    if (imports) expect(page).toContain(`<script type="importmap">\n${imports}\n</script>`);
+    else expect(page).not.toContain('importmap');
+    // Every relative import of a shipped module names a file the game has.
+    for (const path of extra.filter((file) => file.endsWith('.js'))) {
+      for (const [, spec] of run.files[path]!.matchAll(/\bfrom\s*["'](\.[^"']+)["']/g))
+        expect(Object.keys(run.files), `${path} imports ${spec}`).toContain(join(dirname(path), spec!));
+    }
+  });
+
+  it('a dev build carries the libraries unchanged; a production build minifies them as modules', async () => {
+    const plain = await build(fixtureProject({ 'modules.3d': true, 'modules.spine': true }), { previewMode: true });
+    expect(plain.files['vendor/three/three.core.js']).toBe(library('three/build/three.core.js'));
+    expect(plain.files['vendor/spine/spine-player.js']).toBe(library('@esotericsoftware/spine-player/dist/esm/spine-player.mjs'));
+    const minified = await build(fixtureProject({ 'modules.spine': true }));
+    const player = minified.files['vendor/spine/spine-player.js']!;
+    expect(player.length).toBeLessThan(plain.files['vendor/spine/spine-player.js']!.length * 0.7);
+    expect(() => parse(player, { ecmaVersion: 'latest', sourceType: 'module' })).not.toThrow();
+    expect(player).toMatch(/export\s*\{[^}]*\bSpinePlayer\b/);
+    expect(minified.files['vendor/spine/LICENSE']).toBe(library('@esotericsoftware/spine-player/LICENSE'));
+  }, 240_000);
+});
+
 describe('failures and warnings', () => {
   const without = (files: Files, path: string) => Object.fromEntries(Object.entries(files).filter(([p]) => p !== path));
   const withFile = (files: Files, path: string, content: string) => ({ ...files, [path]: content });
@@ -219,7 +261,6 @@ describe('failures and warnings', () => {
     ['a broken registry', withFile(fixtureProject(), 'file-metas.json', '{"version": 1, "assets": {'), expect.stringMatching(/^file-metas\.json is not valid JSON: /)],
     ['no start scene', fixtureProject({ 'build.startScene': '' }), 'No start scene configured - set one in Project Settings (Build tab) and save before building.'],
     ['unknown start scene', fixtureProject({ 'build.startScene': 'Finale' }), 'Start scene "finale" not found among compiled scenes.'],
-    ['3D module without its templates', fixtureProject({ 'modules.3d': true }), expect.stringMatching(/^Template "ox3dPlayer.js" not found\. Available templates: index\.html, style\.css, /)],
   ])('%s fails with a "Build failed" line', async (_name, files, error) => {
     const run = await build(files);
     expect(run.result).toEqual({ ok: false, error });

@@ -12,7 +12,7 @@ import { bootPlan, splashEntriesOf, startSceneKey } from '../game/bootScenes';
 import { buildMeta } from '../game/buildMeta';
 import { cssHexColour, type Modules } from '../game/placeholders';
 import { fontFaceRules, textStyleRules } from '../game/styleSheet';
-import { templateSetFor } from '../templates/templateSet';
+import { templateSetFor, withModuleTemplates } from '../templates/templateSet';
 import { BuildStop, GameArchive, isCompressedMedia, isObject, jsonProblem, messageOf, type Log } from './buildContext';
 import { builtinSplashEntries, collectProjectFiles } from './collectAssets';
 import { sceneKeyOfEntry } from './compileScenes';
@@ -190,7 +190,7 @@ export async function assembleGame(
 
   log('step', '── Processing templates ──');
   const values = templateValues({ read, backgroundColour, modules, manifest, characters, variables, fontFaces, textStyles, boot, startKey });
-  await writeTemplates(archive, templates, values, modules, minifier, log);
+  await writeTemplates(archive, await withModuleTemplates(templates, modules), values, modules, minifier, log);
 
   archive.write('meta.json', JSON.stringify(buildMeta(read, new Date()), null, 2));
   log('info', 'meta.json ✓');

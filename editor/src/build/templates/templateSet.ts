@@ -32,8 +32,8 @@ export interface TemplateOutput {
 
 /**
  * Every template a game may need, in the order a build writes them (main.js last, after the
- * module files it relies on). The 3D and Spine files are not in the base set yet, so a build
- * with those modules on stops at the first of them with the missing-template message.
+ * module files it relies on). The 3D and Spine files join the set only for builds that write
+ * them (`withModuleTemplates`).
  */
 export const templateOutputs: readonly TemplateOutput[] = [
   { template: 'index.html', path: 'index.html', when: 'always', minifyAs: 'none' },
@@ -55,9 +55,12 @@ export const templateOutputs: readonly TemplateOutput[] = [
   { template: 'GLTFLoader.js', path: 'vendor/three/examples/jsm/loaders/GLTFLoader.js', when: '3d', minifyAs: 'module' },
   { template: 'BufferGeometryUtils.js', path: 'vendor/three/examples/jsm/utils/BufferGeometryUtils.js', when: '3d', minifyAs: 'module' },
   { template: 'SkeletonUtils.js', path: 'vendor/three/examples/jsm/utils/SkeletonUtils.js', when: '3d', minifyAs: 'module' },
+  // The libraries' licences travel with them: minified copies lose their notices.
+  { template: 'three-LICENSE', path: 'vendor/three/LICENSE', when: '3d', minifyAs: 'none' },
   { template: 'spinePlayerLoader.js', path: 'managers/spinePlayerLoader.js', when: 'spine', minifyAs: 'module' },
   { template: 'spineAtlas.js', path: 'managers/spineAtlas.js', when: 'spine', minifyAs: 'module' },
   { template: 'spine-player.mjs', path: 'vendor/spine/spine-player.js', when: 'spine', minifyAs: 'module' },
+  { template: 'spine-LICENSE', path: 'vendor/spine/LICENSE', when: 'spine', minifyAs: 'none' },
   { template: 'main.js', path: 'main.js', when: 'always', minifyAs: 'script' },
 ];
 
@@ -90,4 +93,16 @@ const targetOverrides: Readonly<Record<string, Readonly<Record<string, string>>>
 /** The base set with the target's own templates in place of the base ones. */
 export function templateSetFor(targetId = 'local'): TemplateSet {
   return { ...baseSet(), ...targetOverrides[targetId] };
+}
+
+/**
+ * The set with the 3D and Spine files added for the modules that are on. They are large (three.js
+ * alone is over 2 MB), so they are fetched only here, by a build that writes them.
+ */
+export async function withModuleTemplates(set: TemplateSet, modules: { '3d': boolean; spine: boolean }): Promise<TemplateSet> {
+  const [three, spine] = await Promise.all([
+    modules['3d'] ? import('./threeTemplates').then((m) => m.threeTemplates) : {},
+    modules.spine ? import('./spineTemplates').then((m) => m.spineTemplates) : {},
+  ]);
+  return { ...three, ...spine, ...set };
 }

@@ -32,7 +32,8 @@ export const scene3dNode: NodeDescriptor<'scene3d'> = {
         `\t${dom}._ox3dPlayer = new Ox3dPlayer(${dom}, {`,
         `\t\tresolveAssetUrl: (path) => { const name = String(path).split("/").pop().toLowerCase().replace(/ /g, "_"); const asset = Assets.GetAll("model").find((entry) => entry.name.toLowerCase().replace(/ /g, "_") === name); return asset ? asset.path : name; },`,
         `\t});`,
-        `\tAssets.LoadFile(${jsString(keyFromPath(path))}, "scene3d").then((data) => ${dom}._ox3dPlayer?.mount(data.root));`,
+        // A document that cannot be read leaves the canvas blank; the log names the file.
+        `\tAssets.LoadFile(${jsString(keyFromPath(path))}, "scene3d").then((data) => ${dom}._ox3dPlayer?.mount(data?.root), (error) => console.warn(${jsString(`Ox3dPlayer: failed to load 3D scene "${path}"`)}, error));`,
         `}`,
       );
       ctx.unmount('players', `${domRef(node)}?._ox3dPlayer?.dispose();`);

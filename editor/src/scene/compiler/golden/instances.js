@@ -215,7 +215,7 @@ window.scenes["level"] = Object.assign(Object.create(window.scenes.sceneBase ?? 
 			this.dom.sce_room._ox3dPlayer = new Ox3dPlayer(this.dom.sce_room, {
 				resolveAssetUrl: (path) => { const name = String(path).split("/").pop().toLowerCase().replace(/ /g, "_"); const asset = Assets.GetAll("model").find((entry) => entry.name.toLowerCase().replace(/ /g, "_") === name); return asset ? asset.path : name; },
 			});
-			Assets.LoadFile("main_room", "scene3d").then((data) => this.dom.sce_room._ox3dPlayer?.mount(data.root));
+			Assets.LoadFile("main_room", "scene3d").then((data) => this.dom.sce_room._ox3dPlayer?.mount(data?.root), (error) => console.warn("Ox3dPlayer: failed to load 3D scene \"assets/3d/Main Room.ox3d\"", error));
 		}
 		if (window.mountSpinePlayer) this.dom.spi_hero._spinePlayerPromise = window.mountSpinePlayer(this.dom.spi_hero, {
 			skeletonUrl: Assets.GetAll("spineSkeleton").find((entry) => entry.key === "hero")?.path,

@@ -11,6 +11,9 @@ import { compilerOf, holdsChildren, ownNodes } from '../../../nodes';
 import { animatorLayers } from '../../../animation/compileAnimator';
 import { nodeColour } from '../../model/nodeColours';
 import { editorSheetText } from './editorSheet';
+import type { MountSpinePlayer, Ox3dPlayerClass } from './embeddedPlayers';
+import type { Ox3dPlayer } from '../../../../../../runtime-templates/managers/ox3dPlayer.js';
+import type { SpinePlayerLike } from '../../../../../../runtime-templates/managers/spinePlayerLoader.js';
 
 export interface ParticleEngineLike {
   stop(): void;
@@ -25,8 +28,43 @@ export interface StageServices {
   /** An instanced scene's root, or null when its file is missing or unreadable. */
   loadScene(path: string): Promise<RootNode | null>;
   particleEngine(): Promise<ParticleEngineClass | null>;
+  /** The game's 3D player, loaded on first use; without it 3D nodes show their placeholder. */
+  ox3dPlayer?(): Promise<Ox3dPlayerClass | null>;
+  /** The game's Spine loader, loaded on first use; without it Spine nodes show their placeholder. */
+  spineLoader?(): Promise<MountSpinePlayer | null>;
+  /** The project's image files, where a Spine atlas's pages are looked for. */
+  imagePaths?(): string[];
+  /** Whether a project module is on; read inside the node's effect, so switching it redraws the node. */
+  moduleOn?(module: string): boolean;
   text(key: string): string;
 }
+
+/** A 3D document shown by the game's player in a node's canvas. */
+interface Ox3dEmbed {
+  kind: '3d';
+  canvas: HTMLCanvasElement;
+  path: string;
+  player: Ox3dPlayer | null;
+  /** File URLs made for this player, released with it. */
+  urls: string[];
+  dead: boolean;
+}
+
+/** A Spine character shown by the game's loader in a node's element. */
+interface SpineEmbed {
+  kind: 'spine';
+  el: HTMLElement;
+  skeleton: string;
+  atlas: string;
+  animation: string;
+  loop: boolean;
+  player: Promise<SpinePlayerLike | null>;
+  animations: string[];
+  urls: string[];
+  dead: boolean;
+}
+
+type Embed = Ox3dEmbed | SpineEmbed;
 
 interface NodeView {
   node: SceneNode;
@@ -39,6 +77,7 @@ interface NodeView {
   scope: EffectScope | null;
   children: Map<SceneNode, NodeView>;
   engine: ParticleEngineLike | null;
+  embed: Embed | null;
   alive: boolean;
   /** An animator's own layer divs, nested inside its element; its children sit in the innermost. */
   layers: HTMLElement[];
@@ -359,6 +398,7 @@ export class StageRenderer {
       scope: null,
       children: new Map(),
       engine: null,
+      embed: null,
       alive: true,
       layers: [],
       wrappers: [],
@@ -391,6 +431,8 @@ export class StageRenderer {
     view.scope?.stop();
     view.engine?.stop();
     view.engine = null;
+    if (view.embed) this.disposeEmbed(view.embed);
+    view.embed = null;
     for (const child of view.children.values()) this.disposeView(child, false);
     view.children.clear();
     this.views.delete(view.node);
@@ -447,6 +489,9 @@ export class StageRenderer {
     let tag = compilerOf(node).element(node);
     const setUp: ((element: HTMLElement) => void)[] = [];
     const placeholder = (text: string, kind = '') => parts.push(el('span', `ox-placeholder ${kind}`.trim(), text));
+    // A node's player is kept when its set-up below takes it over, and disposed otherwise.
+    const previousEmbed = view.embed;
+    view.embed = null;
     const fileName = (path: string) => path.split('/').pop() ?? path;
 
     switch (node.type) {
@@ -531,10 +576,18 @@ export class StageRenderer {
         this.instanceContent(str(p.scenePath), chain, parts, t);
         break;
       case 'scene3d':
+        if (live && str(p.scene3dPath) && this.services.ox3dPlayer && this.services.moduleOn?.('3d')) {
+          setUp.push((canvas) => this.startOx3d(view, canvas as HTMLCanvasElement, node, previousEmbed));
+          break;
+        }
         tag = 'div';
         placeholder(str(p.scene3dPath) ? `3D · ${fileName(str(p.scene3dPath))}` : t('noScene'));
         break;
       case 'spine':
+        if (live && str(p.spineSkeletonPath) && str(p.spineAtlasPath) && this.services.spineLoader && this.services.moduleOn?.('spine')) {
+          setUp.push((element) => this.startSpine(view, element, node, previousEmbed));
+          break;
+        }
         placeholder(str(p.spineSkeletonPath) && str(p.spineAtlasPath) ? `Spine · ${fileName(str(p.spineSkeletonPath))}` : t('noSkeleton'));
         break;
       case 'marker':
@@ -567,6 +620,7 @@ export class StageRenderer {
     view.engine?.stop();
     view.engine = null;
     for (const step of setUp) step(element);
+    if (previousEmbed && view.embed !== previousEmbed) this.disposeEmbed(previousEmbed);
   }
 
   private replaceElement(view: NodeView, tag: string) {
@@ -591,6 +645,143 @@ export class StageRenderer {
     const content = el('div', `${rootClass(path)} ox-instance-content`);
     this.reconcile(content, sub.root, new Map(), false, [...chain, path]);
     parts.push(content);
+  }
+
+  /** Animation names of a Spine node's skeleton, once it has loaded, for the node's inspector. */
+  spineAnimations(id: string): string[] {
+    for (const view of this.views.values()) if (view.node.id === id && view.embed?.kind === 'spine') return view.embed.animations;
+    return [];
+  }
+
+  /** A project file's URL, noted for release with the embed; null when it cannot be read. */
+  private async embedUrl(embed: Embed, path: string): Promise<string | null> {
+    const url = await Promise.resolve(path)
+      .then((file) => this.services.fileUrl(file))
+      .catch(() => null);
+    if (url) embed.urls.push(url);
+    return url;
+  }
+
+  private disposeEmbed(embed: Embed) {
+    embed.dead = true;
+    if (embed.kind === '3d') embed.player?.dispose();
+    else void embed.player.then((player) => player?.dispose());
+    for (const url of embed.urls.splice(0)) this.services.releaseUrl(url);
+  }
+
+  /**
+   * The game's 3D player in the node's canvas: the same canvas showing the same document is only
+   * resized, anything else gets a new player.
+   */
+  private startOx3d(view: NodeView, canvas: HTMLCanvasElement, node: SceneNode, previous: Embed | null) {
+    const path = String((node.props as Record<string, unknown>).scene3dPath);
+    const width = Math.max(1, Math.round(num(node.w, 1)));
+    const height = Math.max(1, Math.round(num(node.h, 1)));
+    if (previous?.kind === '3d' && previous.canvas === canvas && previous.path === path) {
+      view.embed = previous;
+      previous.player?.resize(width, height);
+      return;
+    }
+    canvas.width = width;
+    canvas.height = height;
+    const embed: Ox3dEmbed = { kind: '3d', canvas, path, player: null, urls: [], dead: false };
+    view.embed = embed;
+    void (async () => {
+      const Player = await this.services.ox3dPlayer!();
+      const url = Player && !embed.dead ? await this.embedUrl(embed, path) : null;
+      if (!Player || !url || embed.dead) {
+        if (!url && !embed.dead) console.warn(`Ox3dPlayer: failed to load 3D scene "${path}"`);
+        return;
+      }
+      let doc: { root?: unknown };
+      try {
+        doc = (await (await fetch(url)).json()) as { root?: unknown };
+      } catch (error) {
+        console.warn(`Ox3dPlayer: failed to load 3D scene "${path}"`, error);
+        return;
+      }
+      if (embed.dead) return;
+      embed.player = new Player(canvas, { resolveAssetUrl: (model) => this.embedUrl(embed, model) });
+      await embed.player.mount(doc?.root);
+      // Visible to the browser tests, which cannot reach the player itself.
+      if (!embed.dead) canvas.dataset.ox3d = 'playing';
+    })();
+  }
+
+  /**
+   * The game's Spine loader in the node's element: a new player when the skeleton or atlas
+   * changes, otherwise only the animation is switched.
+   */
+  private startSpine(view: NodeView, element: HTMLElement, node: SceneNode, previous: Embed | null) {
+    const p = node.props as Record<string, unknown>;
+    const skeleton = String(p.spineSkeletonPath);
+    const atlas = String(p.spineAtlasPath);
+    const animation = typeof p.animation === 'string' ? p.animation : '';
+    const loop = p.loop !== false;
+    if (previous?.kind === 'spine' && previous.el === element && previous.skeleton === skeleton && previous.atlas === atlas) {
+      view.embed = previous;
+      if (previous.animation !== animation || previous.loop !== loop) {
+        previous.animation = animation;
+        previous.loop = loop;
+        if (animation) void previous.player.then((player) => player?.setAnimation(animation, loop));
+      }
+      return;
+    }
+    const embed: SpineEmbed = {
+      kind: 'spine',
+      el: element,
+      skeleton,
+      atlas,
+      animation,
+      loop,
+      player: Promise.resolve(null),
+      animations: [],
+      urls: [],
+      dead: false,
+    };
+    view.embed = embed;
+    const folder = atlas.slice(0, atlas.lastIndexOf('/') + 1);
+    embed.player = (async () => {
+      const mount = await this.services.spineLoader!();
+      const [skeletonUrl, atlasUrl] =
+        mount && !embed.dead ? await Promise.all([this.embedUrl(embed, skeleton), this.embedUrl(embed, atlas)]) : [];
+      if (!mount || embed.dead) return null;
+      if (!skeletonUrl || !atlasUrl) {
+        console.warn(`Spine: cannot read "${skeletonUrl ? atlas : skeleton}"`);
+        return null;
+      }
+      const background = typeof p.backgroundColor === 'string' && p.backgroundColor ? p.backgroundColor : undefined;
+      const player = await mount(element, {
+        // File URLs carry no extension; the fragment tells the player which kind of skeleton it reads.
+        skeletonUrl: `${skeletonUrl}#${skeleton.toLowerCase().endsWith('.json') ? 'skeleton.json' : 'skeleton.skel'}`,
+        atlasUrl,
+        resolveTextureUrl: (page) => this.embedUrl(embed, this.atlasPage(folder, page)),
+        animation: animation || undefined,
+        loop,
+        backgroundColor: background,
+        success: (ready) => {
+          embed.animations = ready.skeleton?.data.animations.map((entry) => entry.name) ?? [];
+          element.dataset.spineAnimations = embed.animations.join(',');
+        },
+      });
+      if (embed.dead) player?.dispose();
+      return embed.dead ? null : player;
+    })();
+  }
+
+  /**
+   * The project file of an atlas page: beside the atlas, else the image whose name matches it as
+   * the game matches it (letter case, spaces and extension aside).
+   */
+  private atlasPage(folder: string, page: string): string {
+    const images = this.services.imagePaths?.() ?? [];
+    if (images.includes(folder + page)) return folder + page;
+    const key = (name: string) =>
+      name
+        .toLowerCase()
+        .replace(/ /g, '_')
+        .replace(/\.[^.]*$/, '');
+    return images.find((path) => key(path.split('/').pop() ?? '') === key(page)) ?? folder + page;
   }
 
   private startParticles(view: NodeView, canvas: HTMLCanvasElement, node: SceneNode) {

@@ -1,0 +1,1 @@
+export declare function parseAtlasPageNames(atlasText: string): string[];
