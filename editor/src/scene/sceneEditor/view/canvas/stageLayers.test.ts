@@ -76,6 +76,8 @@ describe('animation layers on the canvas', () => {
     await flushPromises();
     expect(liveClip().properties.length).toBe(2);
     expect(node('box').parentElement!.classList.contains('ox-stage-root')).toBe(true);
+    // The moved node is still found by id, for the preview and the selection outline.
+    expect(renderer.elementById('box')).toBe(node('box'));
     renderer.dispose();
   });
 });

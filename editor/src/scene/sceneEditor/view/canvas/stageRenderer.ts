@@ -435,7 +435,8 @@ export class StageRenderer {
     view.embed = null;
     for (const child of view.children.values()) this.disposeView(child, false);
     view.children.clear();
-    this.views.delete(view.node);
+    // A node moved to another parent may already have its new view here: leave that one.
+    if (this.views.get(view.node) === view) this.views.delete(view.node);
     if (removeElement) (view.wrappers[0] ?? view.el).remove();
   }
 
