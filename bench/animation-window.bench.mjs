@@ -12,6 +12,7 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median, percentile } from './support/stats.mjs';
 
 const TRACKS = 40;
 const KEYFRAMES = 200;
@@ -19,13 +20,6 @@ const SCRUB_FRAMES = 180;
 const FRAME_BUDGET_MS = 16;
 const PROJECT = 'Bench Animation';
 const PROPERTIES = ['opacity', 'x', 'y', 'scaleX', 'scaleY', 'rotation', 'skewX', 'skewY', 'blur', 'brightness'];
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
 function benchScene() {
   const node = (type, id, props = {}, children = []) => ({

@@ -14,6 +14,7 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median, percentile } from './support/stats.mjs';
 
 const NODES = 5_000;
 const LINKS = 12_000;
@@ -23,13 +24,6 @@ const OPEN_BUDGET_MS = 500;
 const FRAME_BUDGET_MS = 16;
 const PROJECT = 'Bench Chapter';
 const FILE = 'big.oxcp';
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
 /** A chapter on a grid: each node links right, down and diagonally until there are 12,000 links. */
 function generateChapter() {

@@ -16,6 +16,7 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median, percentile } from './support/stats.mjs';
 
 const FILES = 10_000;
 const RUNS = 7;
@@ -23,13 +24,6 @@ const SCROLL_FRAMES = 240;
 const BUDGET_MS = 200;
 const FRAME_BUDGET_MS = 16;
 const PROJECT = 'Bench Files';
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
 const server = await serveFolder(process.argv[2] ?? 'editor/dist');
 const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));

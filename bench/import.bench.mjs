@@ -12,18 +12,13 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median } from './support/stats.mjs';
 
 const PASSAGES = 5_000;
 const LINKS_PER_PASSAGE = 3;
 const RUNS = 5;
 const BUDGET_MS = 1000;
 const PROJECT = 'Bench Import';
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 

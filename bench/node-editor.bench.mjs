@@ -13,15 +13,13 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median, percentile } from './support/stats.mjs';
 
 const WORDS = 20_000;
 const KEYS = 150;
 const KEY_BUDGET_MS = 16;
 const PROJECT = 'Bench Node';
 const FILE = 'long.oxcp';
-
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
-const median = (values) => percentile(values, 0.5);
 
 /** 20,000 words in lines of twelve, with styles, actions, links, variables and comments among them. */
 function longText() {

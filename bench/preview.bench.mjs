@@ -12,6 +12,7 @@ import { chromium } from 'playwright-core';
 import { preview } from 'vite';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { startHostSession } from '../e2e/support/webdriver.mjs';
+import { median } from './support/stats.mjs';
 
 if (!process.env.DISPLAY) {
   const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', process.execPath, ...process.argv.slice(1)], {
@@ -22,11 +23,6 @@ if (!process.env.DISPLAY) {
 
 const RUNS = 5;
 const BUDGET_MS = 1000;
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const walk = (dir) =>
   readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
     entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)],

@@ -13,17 +13,12 @@ import { minify } from 'terser';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { buildFixtureGame, runtimeFiles } from '../e2e/support/fixtureGame.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
+import { median } from './support/stats.mjs';
 
 const RUNS = 10;
 const BOOT_FADE_MS = 2000;
 const TIME_BUDGET_MS = 100;
 const SIZE_BUDGET_KB = 50;
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 const gameDir = buildFixtureGame('build/bench-runtime-game');
 

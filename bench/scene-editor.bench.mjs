@@ -13,6 +13,7 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median, percentile } from './support/stats.mjs';
 
 const RUNS = 5;
 const DRAG_FRAMES = 180;
@@ -22,13 +23,6 @@ const PROJECT = 'Bench Scenes';
 const NODES = 1000;
 const SCRIPT_LINES = 2000;
 const SCRIPT_OPEN_BUDGET_MS = 150;
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
 /** A scene with one text node and a script of SCRIPT_LINES lines (five-line handlers). */
 function scriptScene() {

@@ -13,18 +13,12 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
 import { serveFolder } from '../e2e/support/staticServer.mjs';
 import { createBrowserProject } from './support/browserProject.mjs';
+import { median, percentile } from './support/stats.mjs';
 
 const SIZES = [300, 2_000];
 const RUNS = 30;
 const BUDGET_MS = 50;
 const PROJECT = 'Bench Preview';
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * p))];
 
 /** A node of `WORDS` words: sentences with a printed variable, a style tag and a conditional now and then. */
 function longContent(id, other, words) {
