@@ -18,6 +18,7 @@ import {
 import { completeAt, type CompletionSources } from '../model/completion';
 import { colouringStart, highlightMarks, highlightStyles } from '../model/highlight';
 import { applyTemplate, type Template } from '../model/insertion';
+import { changedRange } from '../../../shell/ui/changedRange';
 
 export interface NodeEditorOptions {
   parent: HTMLElement;
@@ -158,13 +159,8 @@ export function createNodeEditor(options: NodeEditorOptions): NodeCodeEditor {
     replaceText(text) {
       const old = view.state.sliceDoc();
       if (old === text) return;
-      // Only the changed middle is replaced, so a caret before or after it keeps its place.
-      let start = 0;
-      while (start < old.length && start < text.length && old[start] === text[start]) start++;
-      let end = 0;
-      while (end < old.length - start && end < text.length - start && old[old.length - 1 - end] === text[text.length - 1 - end]) end++;
       view.dispatch({
-        changes: { from: start, to: old.length - end, insert: text.slice(start, text.length - end) },
+        changes: changedRange(old, text),
         annotations: [external.of(true)],
       });
     },

@@ -27,6 +27,7 @@ import { EditorSelection, EditorState } from '@codemirror/state';
 import { EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from '@codemirror/view';
 import { completeScript, type CompletionScope } from '../../model/scriptCompletion';
 import type { ScriptDiagnostic, ScriptEditorPosition } from '../../model/scriptText';
+import { changedRange } from '../../../../shell/ui/changedRange';
 
 export interface ScriptEditorOptions {
   parent: HTMLElement;
@@ -176,14 +177,9 @@ export function createScriptEditor(options: ScriptEditorOptions): ScriptCodeEdit
     replaceText(text) {
       const old = view.state.sliceDoc();
       if (old === text) return;
-      // Replace only the changed middle, so the caret before or after it keeps its place.
-      let start = 0;
-      while (start < old.length && start < text.length && old[start] === text[start]) start++;
-      let end = 0;
-      while (end < old.length - start && end < text.length - start && old[old.length - 1 - end] === text[text.length - 1 - end]) end++;
       replacing = true;
       try {
-        view.dispatch({ changes: { from: start, to: old.length - end, insert: text.slice(start, text.length - end) } });
+        view.dispatch({ changes: changedRange(old, text) });
       } finally {
         replacing = false;
       }
