@@ -3,7 +3,7 @@ import type { Locator, Page } from 'playwright-core';
 import { CARD_HEIGHT, CARD_WIDTH, type Point } from '../../editor/src/narrative/chapterEditor/map/geometry';
 import { canvasToScreen, resetView, stepZoom } from '../../editor/src/narrative/chapterEditor/map/view';
 import { screenshotDir } from '../support/browser';
-import { createBrowserProject } from '../support/browserProject';
+import { createBrowserProject, storedText } from '../support/browserProject';
 import { useBuiltEditorInChromium } from '../support/session';
 
 const projectName = 'Node Editor Story';
@@ -25,19 +25,10 @@ describe('the node editor', () => {
   const window = () => page.getByRole('dialog', { name: 'Node - Cove' });
   const text = () => window().locator('.cm-content');
 
-  const storedNode = (id: string) =>
-    page.evaluate(
-      async ({ folder, id }) => {
-        const projects = await (await navigator.storage.getDirectory()).getDirectoryHandle('projects');
-        const assets = await (await projects.getDirectoryHandle(folder)).getDirectoryHandle('assets');
-        const chapters = await assets.getDirectoryHandle('chapters');
-        const chapter = JSON.parse(await (await (await chapters.getFileHandle('lighthouse.oxcp')).getFile()).text()) as {
-          nodes: StoredNode[];
-        };
-        return chapter.nodes.find((node) => node.id === id);
-      },
-      { folder: projectName, id },
-    );
+  const storedNode = async (id: string) => {
+    const chapter = JSON.parse((await storedText(page, projectName, 'assets/chapters/lighthouse.oxcp'))!) as { nodes: StoredNode[] };
+    return chapter.nodes.find((node) => node.id === id);
+  };
 
   /** The page point over a node's centre, by the map's own view maths after "0", "-", "-". */
   async function nodeCentre(node: Point): Promise<[number, number]> {
@@ -85,6 +76,8 @@ describe('the node editor', () => {
     await page.keyboard.type('Still {print($res');
     const option = page.getByRole('option', { name: /\$rescued/ });
     await option.waitFor();
+    // The list takes keys only a moment after it opens, so a quick Enter is not taken as a choice.
+    await page.waitForTimeout(200);
     await page.keyboard.press('Enter');
     await page.keyboard.type(')}');
     await expect.poll(() => window().locator('.node-editor__stats').textContent()).toMatch(/Words: \d+/);

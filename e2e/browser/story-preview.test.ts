@@ -2,7 +2,7 @@ import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { screenshotDir } from '../support/browser';
 import { useBuiltEditorInChromium } from '../support/session';
-import { createBrowserProject } from '../support/browserProject';
+import { createBrowserProject, storeText } from '../support/browserProject';
 
 const projectName = 'Story Preview Story';
 
@@ -61,16 +61,7 @@ describe('the story preview in the browser edition', () => {
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(editor.url);
     await createBrowserProject(page, 'Basic Narrative', projectName);
-    await page.evaluate(
-      async ({ project, chapter }) => {
-        let dir = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('projects')).getDirectoryHandle(project);
-        for (const part of ['assets', 'chapters']) dir = await dir.getDirectoryHandle(part);
-        const writable = await (await dir.getFileHandle('counter.oxcp', { create: true })).createWritable();
-        await writable.write(JSON.stringify(chapter));
-        await writable.close();
-      },
-      { project: projectName, chapter: counterChapter },
-    );
+    await storeText(page, projectName, 'assets/chapters/counter.oxcp', JSON.stringify(counterChapter));
     files = page.locator('.bottom-panel').getByRole('listbox', { name: 'Files' });
     await files.getByRole('option', { name: 'chapters', exact: true }).dblclick();
   });

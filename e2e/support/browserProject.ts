@@ -31,6 +31,21 @@ export function storedText(page: Page, project: string, path: string): Promise<s
   );
 }
 
+/** Writes a file of a browser project straight into the origin-private file system, as if copied in from outside. */
+export async function storeText(page: Page, project: string, path: string, text: string): Promise<void> {
+  await page.evaluate(
+    async ({ project, path, text }) => {
+      let dir = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('projects')).getDirectoryHandle(project);
+      const parts = path.split('/');
+      for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+      const writable = await (await dir.getFileHandle(parts.at(-1)!, { create: true })).createWritable();
+      await writable.write(text);
+      await writable.close();
+    },
+    { project, path, text },
+  );
+}
+
 /** The first node of a stored scene tree, parents first, that `matches`. */
 export function findStoredNode<N extends { children?: N[] }>(node: N, matches: (node: N) => boolean): N | null {
   if (matches(node)) return node;
