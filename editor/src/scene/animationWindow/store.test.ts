@@ -36,6 +36,17 @@ describe('the animation window store', () => {
     expect([window.animatorId, window.clip]).toEqual([null, null]);
   });
 
+  it('lets the animator go when the scene window closes', async () => {
+    const scene = useSceneEditStore();
+    const window = useAnimationWindowStore();
+    scene.select('anim');
+    await nextTick();
+    expect(window.animatorId).toBe('anim');
+    scene.forget();
+    await nextTick();
+    expect([window.animatorId, window.clip, window.playback]).toEqual([null, null, 'stopped']);
+  });
+
   it('writes an older form back as clips on the first edit, keeping the shown clip, and marks the scene dirty', async () => {
     const scene = useSceneEditStore();
     const window = useAnimationWindowStore();
