@@ -108,11 +108,19 @@ try {
 
   // A folder not listed since the project was opened, whose files went through the editor (so are
   // registered): the case a user meets every day. Reloading reopens the project in "assets".
+  // Right after the folder's tile shows, the editor is still starting (the folder tree lists its
+  // folders, the registry loads); once it has settled the same visit is timed again.
   const reopened = [];
+  const settledVisits = [];
   for (let run = 0; run < 3; run++) {
     await page.reload();
     await panel.getByRole('option', { name: 'bulk', exact: true }).waitFor();
     reopened.push(await openBulk());
+    await back();
+    await page.reload();
+    await panel.getByRole('option', { name: 'bulk', exact: true }).waitFor();
+    await page.waitForTimeout(1500);
+    settledVisits.push(await openBulk());
     await back();
   }
 
@@ -192,9 +200,12 @@ try {
     `first visit of files copied in from outside (none registered; bound by the browser listing 10,000 names): ` +
       `${firstVisit.toFixed(1)} ms (${(firstVisit / BUDGET_MS).toFixed(2)} of ${BUDGET_MS} ms)`,
   );
+  console.log(
+    `first visit after opening the project, once the editor has settled (1.5 s): ${settledVisits.map((t) => t.toFixed(1)).join(', ')} ms; median ${median(settledVisits).toFixed(1)} ms`,
+  );
   const firstAfterOpen = median(reopened);
   console.log(
-    `first visit after opening the project, files registered: ${reopened.map((t) => t.toFixed(1)).join(', ')} ms; median ${firstAfterOpen.toFixed(1)} ms`,
+    `first visit right after opening the project, files registered: ${reopened.map((t) => t.toFixed(1)).join(', ')} ms; median ${firstAfterOpen.toFixed(1)} ms`,
   );
   console.log(`ratio ${(firstAfterOpen / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms`);
 } finally {
