@@ -71,6 +71,17 @@ function maskDeclarations(image: ImageNode, ctx: CompileContext): string[] {
   ];
 }
 
+/**
+ * The mask layer an image lays around the node it masks, or null when it masks nothing: the game
+ * and the editor's canvas wrap that node in a div of this class.
+ */
+export function maskLayerOf(image: SceneNodeOf<'image'>, nodeIds: ReadonlySet<string>): { targetId: string; className: string } | null {
+  const p = image.props;
+  if (p.nineslice || !p.src || !p.maskMode || p.maskMode === 'none') return null;
+  if (!p.maskTargetId || p.maskTargetId === image.id || !nodeIds.has(p.maskTargetId)) return null;
+  return { targetId: p.maskTargetId, className: `scene-${p.maskTargetId}-mask-${image.id}` };
+}
+
 const nineSliced = { key: 'nineslice', is: [true] } as const;
 const slice = (key: 'sliceTop' | 'sliceRight' | 'sliceBottom' | 'sliceLeft') =>
   ({ key, labelKey: `sceneNode.field.${key}`, kind: 'number', min: 0, max: 200, unit: 'px', when: nineSliced }) as const;
@@ -138,11 +149,10 @@ export const imageNode: NodeDescriptor<'image'> = {
   compiler: {
     ...plainCompiler,
     collect(image, ctx) {
-      const p = image.props;
-      if (p.nineslice || !p.src || !p.maskMode || p.maskMode === 'none') return;
-      if (!p.maskTargetId || p.maskTargetId === image.id || !ctx.nodeIds.has(p.maskTargetId)) return;
-      const layerClass = `scene-${p.maskTargetId}-mask-${image.id}`;
-      ctx.addWrapper(p.maskTargetId, layerClass, 'mask');
+      const mask = maskLayerOf(image, ctx.nodeIds);
+      if (!mask) return;
+      const layerClass = mask.className;
+      ctx.addWrapper(mask.targetId, layerClass, 'mask');
       ctx.addMaskRule(
         image.id,
         cssRule(`.${cssIdent(layerClass)}`, ['position: absolute; inset: 0; pointer-events: none;', ...maskDeclarations(image, ctx)]),

@@ -53,6 +53,19 @@ describe('animation layers on the canvas', () => {
     renderer.dispose();
   });
 
+  it('wraps a masked node in its mask layer outside the animation layers, with the game’s mask rule', async () => {
+    const { node, path, renderer, root } = drawn();
+    const mask = Object.assign(makeNode('image', root as never), { id: 'shade' });
+    mask.props = { ...mask.props, src: 'assets/images/shade.png', maskMode: 'add', maskTargetId: 'label' };
+    root.children.push(mask);
+    await flushPromises();
+    expect(path('label')).toEqual(['layer-1', 'scene-label-mask-shade', 'box', 'layer-0']);
+    const shadow = node('label').getRootNode() as ShadowRoot;
+    const sheet = [...shadow.adoptedStyleSheets[0]!.cssRules].map((rule) => rule.cssText).join('\n');
+    expect(sheet).toContain('.scene-label-mask-shade');
+    renderer.dispose();
+  });
+
   it('follows muting, removal and a target leaving the animator', async () => {
     const { node, path, liveClip, renderer, root } = drawn();
     await flushPromises();

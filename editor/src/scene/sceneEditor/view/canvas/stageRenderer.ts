@@ -4,11 +4,12 @@
 // children), so a drag touches one element and the sheet is rebuilt only when CSS-bearing fields
 // change. Instanced scenes are drawn read-only from their own files.
 import { computed, effect, effectScope, shallowReactive, shallowRef, toRaw, watchEffect, type ComputedRef, type EffectScope } from 'vue';
-import type { RootNode, SceneNode } from '../../../document/nodeTypes';
+import type { RootNode, SceneNode, SceneNodeOf } from '../../../document/nodeTypes';
 import { assetPath, cssString, cssUrl, num } from '../../../compiler/emit';
 import { canvasStyleSheet, nodeClass, placementDeclarations, rootClass, type TextStyle } from '../../../compiler/sceneBuilder';
 import { compilerOf, holdsChildren, ownNodes } from '../../../nodes';
 import { animatorLayers } from '../../../animation/compileAnimator';
+import { maskLayerOf } from '../../../nodes/image';
 import { nodeColour } from '../../model/nodeColours';
 import { editorSheetText } from './editorSheet';
 import type { MountSpinePlayer, Ox3dPlayerClass } from './embeddedPlayers';
@@ -93,7 +94,14 @@ interface LayerPlan {
 
 function layerPlan(root: SceneNode | RootNode): LayerPlan {
   const plan: LayerPlan = { own: new Map(), wrap: new Map() };
-  for (const node of ownNodes(root as SceneNode)) {
+  const nodes = ownNodes(root as SceneNode);
+  // Mask layers sit outside animation layers, each kind in document order.
+  const ids = new Set(nodes.map((node) => node.id));
+  for (const node of nodes) {
+    const mask = node.type === 'image' ? maskLayerOf(node as SceneNodeOf<'image'>, ids) : null;
+    if (mask) plan.wrap.set(mask.targetId, [...(plan.wrap.get(mask.targetId) ?? []), mask.className]);
+  }
+  for (const node of nodes) {
     if (node.type !== 'animator') continue;
     for (const layer of animatorLayers(node)) {
       const target = layer.track.targetNodeId;
