@@ -100,22 +100,26 @@ describe('the animation window', () => {
     await rows.nth(0).click();
     await expect.poll(() => rows.evaluateAll((list) => list.map((each) => each.getAttribute('aria-selected')))).toEqual(['true', 'false']);
 
-    // The keyframe values, as the keyframe inspector sets them: through the window's clip edit.
-    await page.evaluate(() => {
-      type Clip = { properties: { keyframes: { value: number }[] }[] };
-      type Store = { editClip(apply: (clip: Clip) => void): void };
-      type Pinia = { _s: Map<string, Store> };
-      const app = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $pinia: Pinia } } } })
-        .__vue_app__;
-      app.config.globalProperties.$pinia._s.get('animationWindow')!.editClip((clip) => {
-        clip.properties[0]!.keyframes[0]!.value = 0;
-        clip.properties[1]!.keyframes[1]!.value = 120;
-      });
-    });
+    // The keyframe values, as an author sets them: a keyframe's diamond picked in the dope sheet,
+    // its value typed into the keyframe inspector.
+    const sheet = panel.locator('.dope-sheet');
+    const inspector = panel.locator('.keyframe-inspector');
+    const setValue = async (lane: number, time: 0 | 1, value: string) => {
+      const box = (await sheet.boundingBox())!;
+      const pxPerTime =
+        (await panel.locator('.animation-window__content').evaluate((element) => element.getBoundingClientRect().width)) - 6;
+      await page.mouse.click(box.x + time * pxPerTime + (time ? -2 : 2), box.y + 24 + lane * 29 + 14);
+      await inspector.getByText(lane ? 'Keyframe · X' : 'Keyframe · Opacity').waitFor();
+      const field = inspector.getByLabel('Value');
+      await field.fill(value);
+      await field.press('Enter');
+    };
+    await setValue(1, 1, '120');
+    await setValue(0, 0, '0');
   });
 
   it('plays the clip on the canvas, pauses, seeks and changes the duration', async () => {
-    const duration = panel.getByRole('spinbutton');
+    const duration = panel.getByRole('spinbutton', { name: 'Duration' });
     await duration.fill('2000');
     await duration.press('Enter');
     await expect.poll(() => duration.inputValue()).toBe('2000');
