@@ -227,8 +227,8 @@ describe('the 3D and Spine modules', () => {
     else expect(page).not.toContain('importmap');
     // Every relative import of a shipped module names a file the game has.
     for (const path of extra.filter((file) => file.endsWith('.js'))) {
-      for (const [, spec] of run.files[path]!.matchAll(/\bfrom\s*["'](\.[^"']+)["']/g))
-        expect(Object.keys(run.files), `${path} imports ${spec}`).toContain(join(dirname(path), spec!));
+      for (const [, imported] of run.files[path]!.matchAll(/\bfrom\s*["'](\.[^"']+)["']/g))
+        expect(Object.keys(run.files), `${path} imports ${imported}`).toContain(join(dirname(path), imported!));
     }
   });
 
