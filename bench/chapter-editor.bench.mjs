@@ -7,13 +7,7 @@
 // frame, timed between animation-frame callbacks queued around it (budget 16 ms); frame intervals
 // are reported beside it. Run after `npx vite build --config editor/vite.config.ts`; an argument
 // names another built editor folder.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
-import { serveFolder } from '../e2e/support/staticServer.mjs';
-import { createBrowserProject } from './support/browserProject.mjs';
+import { createBrowserProject, openBuiltEditor } from './support/browserProject.mjs';
 import { median, percentile } from './support/stats.mjs';
 
 const NODES = 5_000;
@@ -53,13 +47,7 @@ function generateChapter() {
   return { name: 'Big Chapter', description: '', nodes, id: 'bench-chapter', tags: [], groups: [] };
 }
 
-const server = await serveFolder(process.argv[2] ?? 'editor/dist');
-const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  args: chromiumFlags,
-  viewport: { width: 1280, height: 800 },
-});
+const { server, context, close } = await openBuiltEditor();
 try {
   const page = await context.newPage();
   await page.goto(server.url);
@@ -221,7 +209,5 @@ try {
     `ratio ${(open / OPEN_BUDGET_MS).toFixed(2)} vs ${OPEN_BUDGET_MS} ms open, ${(panWorst / FRAME_BUDGET_MS).toFixed(2)} vs ${FRAME_BUDGET_MS} ms pan`,
   );
 } finally {
-  await context.close();
-  await server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }

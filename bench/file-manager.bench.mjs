@@ -9,13 +9,7 @@
 // against 16 ms. Run after
 // `npx vite build --config editor/vite.config.ts`; an argument names another built editor folder
 // (to compare two builds in one session).
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
-import { serveFolder } from '../e2e/support/staticServer.mjs';
-import { createBrowserProject } from './support/browserProject.mjs';
+import { createBrowserProject, openBuiltEditor } from './support/browserProject.mjs';
 import { median, percentile } from './support/stats.mjs';
 
 const FILES = 10_000;
@@ -25,13 +19,7 @@ const BUDGET_MS = 200;
 const FRAME_BUDGET_MS = 16;
 const PROJECT = 'Bench Files';
 
-const server = await serveFolder(process.argv[2] ?? 'editor/dist');
-const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  args: chromiumFlags,
-  viewport: { width: 1280, height: 800 },
-});
+const { server, context, close } = await openBuiltEditor();
 try {
   const page = await context.newPage();
   await page.goto(server.url);
@@ -209,7 +197,5 @@ try {
   );
   console.log(`ratio ${(firstAfterOpen / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms`);
 } finally {
-  await context.close();
-  await server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }

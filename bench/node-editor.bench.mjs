@@ -6,13 +6,7 @@
 // colouring) plus CodeMirror's measuring in the following frame. Budget: 16 ms a key. The same keys
 // typed in a short node show what every key costs on this machine whatever the node's length. Run after
 // `npx vite build --config editor/vite.config.ts`; an argument names another built editor folder.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
-import { serveFolder } from '../e2e/support/staticServer.mjs';
-import { createBrowserProject } from './support/browserProject.mjs';
+import { createBrowserProject, openBuiltEditor } from './support/browserProject.mjs';
 import { median, percentile } from './support/stats.mjs';
 
 const WORDS = 20_000;
@@ -62,13 +56,7 @@ const chapter = {
   ],
 };
 
-const server = await serveFolder(process.argv[2] ?? 'editor/dist');
-const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  args: chromiumFlags,
-  viewport: { width: 1280, height: 800 },
-});
+const { server, context, close } = await openBuiltEditor();
 try {
   const page = await context.newPage();
   page.setDefaultTimeout(60_000);
@@ -156,7 +144,5 @@ try {
     `keystroke median ${perKey.toFixed(1)} ms in ${WORDS} words (${median(short).toFixed(1)} ms in a short node), budget ${KEY_BUDGET_MS} ms: ratio ${(perKey / KEY_BUDGET_MS).toFixed(2)}`,
   );
 } finally {
-  await context.close();
-  await server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }

@@ -6,13 +6,7 @@
 // the page: the story state's trigger, the lexing and expansion of the node, the preview style
 // sheet and the first paint. Run after `npx vite build --config editor/vite.config.ts`; an
 // argument names another built editor folder.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, chromiumPath } from '../e2e/support/chromium.mjs';
-import { serveFolder } from '../e2e/support/staticServer.mjs';
-import { createBrowserProject } from './support/browserProject.mjs';
+import { createBrowserProject, openBuiltEditor } from './support/browserProject.mjs';
 import { median, percentile } from './support/stats.mjs';
 
 const SIZES = [300, 2_000];
@@ -43,13 +37,7 @@ const chapterOf = (words) => ({
   ],
 });
 
-const server = await serveFolder(process.argv[2] ?? 'editor/dist');
-const profile = mkdtempSync(join(tmpdir(), 'ostrel-bench-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  args: chromiumFlags,
-  viewport: { width: 1280, height: 800 },
-});
+const { server, context, close } = await openBuiltEditor();
 try {
   const page = await context.newPage();
   page.setDefaultTimeout(60_000);
@@ -124,7 +112,5 @@ try {
       `ratio ${(typical.median / BUDGET_MS).toFixed(2)} vs ${BUDGET_MS} ms`,
   );
 } finally {
-  await context.close();
-  await server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
 }
